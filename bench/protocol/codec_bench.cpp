@@ -1,0 +1,87 @@
+// Codec throughput beside the floor: a plain copy of the same number of bytes.
+#include "protocol/msg.h"
+#include "protocol/packet_writer.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace protocol;
+
+namespace {
+
+TMsg typical_waybill()
+{
+    TMsg m;
+    m.set_id(1234567);
+    m.set_cmd(2);
+    m.set_msg("钢材 20 件，需防雨");
+    m.set_station("上海浦东货运站");
+    m.set_station_from("上海浦东货运站");
+    m.set_station_to("南京江宁货运站");
+    m.set_path("上海浦东货运站->南京江宁货运站->北京朝阳货运站");
+    m.set_fromcity1("上海市市辖区浦东新区");
+    m.set_sendaddr("川沙路 1234 号");
+    m.set_tocity1("北京市市辖区朝阳区");
+    m.set_recaddr("建国路 88 号 3 号楼");
+    m.set_goodsunit("件");
+    m.set_goodsname("钢材");
+    m.set_sendname("张三");
+    m.set_sendtel("13800000000");
+    m.set_recname("李四");
+    m.set_rectel("13900000000");
+    m.path_city_id = {310100, 320100, 110100};
+    return m;
+}
+
+std::vector<std::uint8_t> waybill_bytes()
+{
+    TMsg m = typical_waybill();
+    return build_packet([&](Buffer b) { return m.save(b); });
+}
+
+void BM_CopyWaybillBytes(benchmark::State& state)
+{
+    auto src = waybill_bytes();
+    std::vector<std::uint8_t> dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+}
+BENCHMARK(BM_CopyWaybillBytes);
+
+void BM_SaveThenLoadWaybill(benchmark::State& state)
+{
+    TMsg m = typical_waybill();
+    std::vector<std::uint8_t> buffer(1024);
+    TMsg back;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        size = *m.save(buffer);
+        benchmark::DoNotOptimize(back.load(std::span(buffer).first(size)));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_SaveThenLoadWaybill);
+
+void BM_ResultBuildThenRead(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(1024);
+    CmdResultReply reply{42, 2, 1, 1234567, "发布成功"};
+    std::size_t size = 0;
+    for (auto _ : state) {
+        size = *make_reply_result(buffer, reply);
+        auto r = read_cmd_result(std::span(buffer).first(size));
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ResultBuildThenRead);
+
+} // namespace

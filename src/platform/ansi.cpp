@@ -1,0 +1,111 @@
+#include "platform/ansi.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// One converter per direction and thread: opening a converter costs far more than a short
+// conversion, and iconv state must not be shared between threads.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // skip_bad(in) tells how many input bytes one unconvertible character occupies.
+    template <class SkipBad>
+    std::string convert(std::string_view in, const std::string& replacement, SkipBad skip_bad)
+    {
+        std::string out;
+        out.resize(in.size() * 2 + 8);
+        char* src = const_cast<char*>(in.data());
+        size_t src_left = in.size();
+        size_t done = 0;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (src_left > 0) {
+            char* dst = out.data() + done;
+            size_t dst_left = out.size() - done;
+            size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+            done = out.size() - dst_left;
+            if (r != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+            } else {
+                // EILSEQ or EINVAL (a truncated sequence at the end): replace and go on.
+                size_t n = std::min(src_left, std::max<size_t>(1, skip_bad(std::string_view(src, src_left))));
+                src += n;
+                src_left -= n;
+                out.resize(std::max(out.size(), done + replacement.size() + src_left * 2 + 8));
+                out.replace(done, replacement.size(), replacement);
+                done += replacement.size();
+            }
+        }
+        out.resize(done);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+size_t utf8_sequence_length(std::string_view s)
+{
+    auto b = static_cast<unsigned char>(s[0]);
+    size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    // Stop at the first byte that cannot continue the sequence, so a broken sequence
+    // never swallows the character after it.
+    size_t i = 1;
+    while (i < n && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        ++i;
+    return i;
+}
+
+bool is_ascii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::string utf8_to_ansi(std::string_view utf8)
+{
+    if (is_ascii(utf8))
+        return std::string(utf8);
+    thread_local Converter c("GBK", "UTF-8");
+    return c.convert(utf8, "?", utf8_sequence_length);
+}
+
+std::string ansi_to_utf8(std::string_view ansi)
+{
+    if (is_ascii(ansi))
+        return std::string(ansi);
+    thread_local Converter c("UTF-8", "GBK");
+    return c.convert(ansi, "?", [](std::string_view) { return size_t{1}; });
+}
+
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian)
+{
+    thread_local Converter le("UTF-8", "UTF-16LE");
+    thread_local Converter be("UTF-8", "UTF-16BE");
+    return (big_endian ? be : le).convert(bytes, "?", [](std::string_view) { return size_t{2}; });
+}
+
+std::string utf8_to_utf16(std::string_view utf8, bool big_endian)
+{
+    thread_local Converter le("UTF-16LE", "UTF-8");
+    thread_local Converter be("UTF-16BE", "UTF-8");
+    const std::string question = big_endian ? std::string("\0?", 2) : std::string("?\0", 2);
+    return (big_endian ? be : le).convert(utf8, question, utf8_sequence_length);
+}
+
+} // namespace platform

@@ -1,0 +1,193 @@
+#include "platform/string_list.h"
+
+#include "platform/ansi.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+constexpr std::string_view bom_utf8 = "\xEF\xBB\xBF";
+constexpr std::string_view bom_utf16le = "\xFF\xFE";
+constexpr std::string_view bom_utf16be = "\xFE\xFF";
+
+std::string decode(std::string_view bytes, TextEncoding& encoding)
+{
+    if (bytes.starts_with(bom_utf8)) {
+        encoding = TextEncoding::Utf8Bom;
+        return std::string(bytes.substr(bom_utf8.size()));
+    }
+    if (bytes.starts_with(bom_utf16le)) {
+        encoding = TextEncoding::Utf16LeBom;
+        return utf16_to_utf8(bytes.substr(2), false);
+    }
+    if (bytes.starts_with(bom_utf16be)) {
+        encoding = TextEncoding::Utf16BeBom;
+        return utf16_to_utf8(bytes.substr(2), true);
+    }
+    encoding = TextEncoding::Ansi;
+    return ansi_to_utf8(bytes);
+}
+
+std::string encode(const std::string& utf8, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return std::string(bom_utf8) + utf8;
+    case TextEncoding::Utf16LeBom:
+        return std::string(bom_utf16le) + utf8_to_utf16(utf8, false);
+    case TextEncoding::Utf16BeBom:
+        return std::string(bom_utf16be) + utf8_to_utf16(utf8, true);
+    case TextEncoding::Ansi:
+        break;
+    }
+    return utf8_to_ansi(utf8);
+}
+
+} // namespace
+
+void StringList::clear()
+{
+    entries_.clear();
+    changed();
+}
+
+void StringList::add(std::string text, std::any object)
+{
+    entries_.push_back({std::move(text), std::move(object)});
+    changed();
+}
+
+void StringList::remove(std::size_t i)
+{
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    changed();
+}
+
+int StringList::index_of_name(std::string_view name) const
+{
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::string_view line = entries_[i].text;
+        auto eq = line.find('=');
+        if (eq != std::string_view::npos && equal_ignoring_ascii_case(line.substr(0, eq), name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string StringList::value(std::string_view name) const
+{
+    int i = index_of_name(name);
+    if (i < 0)
+        return {};
+    const std::string& line = entries_[static_cast<std::size_t>(i)].text;
+    return line.substr(line.find('=') + 1);
+}
+
+void StringList::set_value(std::string_view name, std::string_view value)
+{
+    int i = index_of_name(name);
+    if (value.empty()) {
+        if (i >= 0)
+            remove(static_cast<std::size_t>(i));
+        return;
+    }
+    std::string line = std::string(name) + "=" + std::string(value);
+    if (i >= 0) {
+        entries_[static_cast<std::size_t>(i)].text = std::move(line);
+        changed();
+    } else {
+        add(std::move(line));
+    }
+}
+
+std::string StringList::text() const
+{
+    std::string out;
+    for (const auto& e : entries_) {
+        out += e.text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void StringList::set_text(std::string_view text)
+{
+    begin_update();
+    entries_.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            entries_.push_back({std::string(text.substr(start)), {}});
+            break;
+        }
+        entries_.push_back({std::string(text.substr(start, end - start)), {}});
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    changed();
+    end_update();
+}
+
+void StringList::begin_update()
+{
+    ++update_depth_;
+}
+
+void StringList::end_update()
+{
+    if (update_depth_ > 0 && --update_depth_ == 0 && pending_change_) {
+        pending_change_ = false;
+        if (on_change_)
+            on_change_();
+    }
+}
+
+void StringList::changed()
+{
+    if (update_depth_ > 0)
+        pending_change_ = true;
+    else if (on_change_)
+        on_change_();
+}
+
+bool StringList::load_from_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return false;
+    TextEncoding encoding{};
+    std::string utf8 = decode(bytes, encoding);
+    set_text(utf8);
+    encoding_ = encoding;
+    return true;
+}
+
+bool StringList::save_to_file(const std::filesystem::path& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    std::string bytes = encode(text(), encoding_);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "protocol/replies.h"
+
+#include "protocol/body_reading.h"
+#include "protocol/commands.h"
+#include "protocol/packet_writer.h"
+#include "protocol/wire_text.h"
+
+#include <algorithm>
+
+namespace protocol {
+
+using platform::ByteReader;
+
+std::optional<CmdResultReply> read_cmd_result(Packet packet)
+{
+    return read_body(packet, [&](ByteReader& r) {
+        CmdResultReply q;
+        q.seq = packet_seq(packet);
+        q.cmd = r.get<std::uint16_t>();
+        q.v = r.get<std::int32_t>();
+        q.id_msg = r.get<std::int64_t>();
+        q.msg = get_text(r);
+        return q;
+    });
+}
+
+std::optional<JsonReply> read_cmd_json(Packet packet)
+{
+    return read_body(packet, [&](ByteReader& r) { return JsonReply{packet_seq(packet), get_text(r)}; });
+}
+
+std::optional<DataActionReply> read_cmd_data_action(Packet packet)
+{
+    return read_body(packet, [&](ByteReader& r) {
+        DataActionReply q;
+        q.seq = packet_seq(packet);
+        for (auto* s : {&q.s1, &q.s2, &q.s3, &q.s4})
+            *s = get_text(r);
+        return q;
+    });
+}
+
+std::optional<NotifyReply> read_cmd_notify(Packet packet)
+{
+    return read_body(packet, [&](ByteReader& r) {
+        NotifyReply q;
+        q.seq = packet_seq(packet);
+        q.code = r.get<std::uint16_t>();
+        q.value = r.get<std::int32_t>();
+        return q;
+    });
+}
+
+std::optional<CityFlowList> read_cmd_city_flow_list(Packet packet)
+{
+    return read_body(packet, [&](ByteReader& r) {
+        CityFlowList q;
+        q.seq = packet_seq(packet);
+        q.code = r.get<std::uint16_t>();
+        auto n = r.get<std::int32_t>();
+        if (!r.can_hold(n, sizeof(std::int32_t) + sizeof(std::int64_t)))
+            return q;
+        q.flow_nos.resize(static_cast<std::size_t>(n));
+        q.msg_ids.resize(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < q.flow_nos.size(); ++i) {
+            q.flow_nos[i] = r.get<std::int32_t>();
+            q.msg_ids[i] = r.get<std::int64_t>();
+        }
+        return q;
+    });
+}
+
+std::optional<FlowNoRefreshReply> read_cmd_flow_no_refresh(Packet packet, std::span<std::int64_t> out)
+{
+    return read_body(packet, [&](ByteReader& r) {
+        FlowNoRefreshReply q;
+        q.seq = packet_seq(packet);
+        q.n = std::max(r.get<std::int32_t>(), 0);
+        if (static_cast<std::size_t>(q.n) > out.size())
+            r.fail();
+        if (!r.can_hold(q.n, sizeof(std::int64_t)))
+            return q;
+        for (std::int32_t i = 0; i < q.n; ++i)
+            out[static_cast<std::size_t>(i)] = r.get<std::int64_t>();
+        return q;
+    });
+}
+
+std::optional<std::size_t> make_reply_result(Buffer buffer, const CmdResultReply& r)
+{
+    PacketWriter w(buffer, r.seq, reply_result);
+    w.cmd_put_word(r.cmd);
+    w.cmd_put_int(r.v);
+    w.cmd_put_int64(r.id_msg);
+    w.cmd_put_str(r.msg);
+    return w.finish();
+}
+
+std::optional<std::size_t> make_reply_json(Buffer buffer, const JsonReply& r)
+{
+    PacketWriter w(buffer, r.seq, reply_json);
+    w.cmd_put_str(r.text);
+    return w.finish();
+}
+
+std::optional<std::size_t> make_reply_data_action(Buffer buffer, const DataActionReply& r)
+{
+    PacketWriter w(buffer, r.seq, reply_data_action);
+    for (const auto* s : {&r.s1, &r.s2, &r.s3, &r.s4})
+        w.cmd_put_str(*s);
+    return w.finish();
+}
+
+std::optional<std::size_t> make_reply_notify(Buffer buffer, const NotifyReply& r)
+{
+    PacketWriter w(buffer, r.seq, reply_notify);
+    w.cmd_put_word(r.code);
+    w.cmd_put_int(r.value);
+    return w.finish();
+}
+
+std::optional<std::size_t> make_reply_city_flow_list(Buffer buffer, const CityFlowList& r)
+{
+    if (r.flow_nos.size() != r.msg_ids.size())
+        return std::nullopt;
+    PacketWriter w(buffer, r.seq, reply_notify);
+    w.cmd_put_word(notify_get_city_msg);
+    w.cmd_put_int(static_cast<std::int32_t>(r.flow_nos.size()));
+    for (std::size_t i = 0; i < r.flow_nos.size(); ++i) {
+        w.cmd_put_int(r.flow_nos[i]);
+        w.cmd_put_int64(r.msg_ids[i]);
+    }
+    return w.finish();
+}
+
+std::optional<std::size_t> make_reply_flow_no_refresh(Buffer buffer, std::uint32_t seq,
+                                                      std::span<const std::int64_t> values)
+{
+    PacketWriter w(buffer, seq, reply_flow_no_refresh);
+    w.cmd_put_int(static_cast<std::int32_t>(values.size()));
+    for (auto v : values)
+        w.cmd_put_int64(v);
+    return w.finish();
+}
+
+} // namespace protocol

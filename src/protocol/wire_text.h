@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/bytes.h"
+
+#include <string>
+#include <string_view>
+
+namespace protocol {
+
+// A text on the wire: a 16-bit byte count, then that many GBK bytes, no terminator.
+// Texts longer than 65,535 GBK bytes cannot be described by the count and fail the writer.
+void put_text(platform::ByteWriter& w, std::string_view utf8);
+std::string get_text(platform::ByteReader& r);
+
+// A fixed-width GBK field as UTF-8, without leading and trailing bytes of value 32 or below.
+std::string fixed_field_text(const char* field, std::size_t size);
+
+// Removes leading and trailing characters whose code is 32 or below.
+std::string_view trim_controls(std::string_view s);
+
+} // namespace protocol
