@@ -1,0 +1,209 @@
+#include "protocol/client.h"
+
+#include "protocol/client_msg.h"
+#include "protocol/commands.h"
+#include "protocol/head_rec.h"
+#include "protocol/replies.h"
+#include "protocol/socket_thread.h"
+
+#include <thread>
+
+namespace protocol {
+
+std::string client_version;
+
+TClient::TClient()
+    : _create_time(platform::now()),
+      _connect_time(_create_time - platform::one_day),
+      _login_time(_create_time - platform::one_day),
+      _get_city_msg_time(_create_time - platform::one_day),
+      _add_msg_time(_create_time - platform::one_day),
+      _get_flow_no_refresh_time(_create_time - platform::one_day),
+      _last_receive_time(_create_time - platform::one_day),
+      _last_send_time(_create_time - platform::one_day)
+{
+}
+
+TClient::~TClient()
+{
+    stop_socket_thread();
+    // The search index only observes; clearing the lists is all the freeing there is.
+}
+
+bool TClient::connect()
+{
+    _connect_time = platform::now();
+    create_socket_thread();
+    _socket_thread->set_server_ip(_server_ip);
+    _socket_thread->set_port(_port);
+    _socket_thread->start();
+
+    auto start = platform::now();
+    for (int i = 0; i <= connect_wait_ms; ++i) {
+        if (_socket_thread->connected())
+            break;
+        if (platform::milliseconds_between(platform::now(), start) > connect_wait_ms)
+            break;
+        do_waite();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    _connected = _socket_thread->connected();
+    if (_connected) {
+        _state = "已连接";
+        _last_receive_time = platform::now();
+    }
+    return _connected;
+}
+
+void TClient::create_socket_thread()
+{
+    stop_socket_thread();
+    _socket_thread = std::make_unique<TSocketThread>();
+    _socket_thread->set_on_cmd([this](TSocketThread& t) {
+        do_on_cmd(t.ms_receive);
+        t.ms_receive.clear();
+    });
+    _socket_thread->set_do_send([this](TSocketThread& t) { do_on_send(t.ms_send); });
+}
+
+void TClient::stop_socket_thread()
+{
+    if (!_socket_thread)
+        return;
+    _socket_thread->terminate();
+    std::this_thread::sleep_for(_stop_pause);
+    auto thread = std::move(_socket_thread);
+    thread.reset(); // waits for the run to end, running its pending hand-overs meanwhile
+}
+
+void TClient::set_logined(bool v)
+{
+    if (v)
+        _state = "已登陆";
+    _logined = v;
+}
+
+void TClient::do_on_send(std::vector<std::uint8_t>& out)
+{
+    if (!_socket_thread)
+        return;
+    if (!_ms_send.empty())
+        _last_send_time = platform::now();
+    out.insert(out.end(), _ms_send.begin(), _ms_send.end());
+    _ms_send.clear();
+}
+
+void TClient::do_waite()
+{
+    if (_on_waite_event)
+        _on_waite_event();
+}
+
+RequestNo TClient::queue_request(std::size_t buffer_size, const Builder& build)
+{
+    std::vector<std::uint8_t> buffer(buffer_size);
+    std::int32_t seq = _flow_no + 1;
+    auto size = build(buffer, seq);
+    if (!size)
+        return std::nullopt;
+    _flow_no = seq;
+    _ms_send.insert(_ms_send.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*size));
+    return seq;
+}
+
+const TCMD_Result* TClient::write_for_result(int timeout, RequestNo no)
+{
+    if (timeout < 0 || !no)
+        return nullptr;
+    auto key = static_cast<std::uint32_t>(*no);
+    auto start = platform::now();
+    for (int i = 0; i <= timeout; ++i) {
+        if (auto it = _result_dict.find(key); it != _result_dict.end())
+            return it->second.get();
+        if (platform::milliseconds_between(platform::now(), start) > timeout)
+            return nullptr;
+        do_waite();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+}
+
+// Dispatch. Every packet in the batch is whole (the socket thread only appends whole
+// packets); a packet whose fields do not fit it is dropped by its handler, and the walk
+// goes on with the next one, whose start the header's length still tells reliably.
+void TClient::do_on_cmd(std::span<const std::uint8_t> batch)
+{
+    if (!batch.empty())
+        _last_receive_time = platform::now();
+    while (auto packet = first_packet(batch)) {
+        batch = batch.subspan(packet->size());
+        switch (read_head(*packet)->cmd) {
+        case reply_msg: on_msg(*packet); break;
+        case reply_flow_no_refresh: on_flow_no_refresh(*packet); break;
+        case reply_get_msg: on_get_msg(*packet); break;
+        case reply_data_action: on_data_action(*packet); break;
+        case reply_json: on_json_result(*packet); break;
+        case reply_notify: on_notify(*packet); break;
+        case reply_result: on_cmd_result(*packet); break;
+        default: break;
+        }
+        _time_recive_last = platform::now();
+    }
+}
+
+void TClient::store_result(std::unique_ptr<TCMD_Result> result)
+{
+    std::uint32_t seq = result->flow_no;
+    _result_dict[seq] = std::move(result);
+    auto newest = static_cast<std::int32_t>(seq);
+    if (_result_dict.size() <= result_table_limit || newest - static_cast<std::int32_t>(result_keep_recent) < 0)
+        return;
+    // Oldest results go first, from seq - 50 downwards, up to the first number without one.
+    for (std::int64_t k = newest - static_cast<std::int64_t>(result_keep_recent); k >= 0; --k) {
+        if (_result_dict.erase(static_cast<std::uint32_t>(k)) == 0)
+            break;
+    }
+}
+
+void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
+{
+    auto r = read_cmd_result(packet);
+    if (!r)
+        return;
+    auto result = std::make_unique<TCMD_Result>(
+        TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
+    store_result(std::move(result));
+    if (r->cmd == cmd_login && r->v > 0) {
+        _state = "已登陆";
+        _logined = true;
+    } else if (r->cmd == cmd_get_city_msg) {
+        _is_on_get_city_msg = false;
+        _city_id_map.clear();
+        _all_msg_count = r->id_msg;
+    }
+}
+
+void TClient::on_json_result(std::span<const std::uint8_t> packet)
+{
+    auto r = read_cmd_json(packet);
+    if (!r)
+        return;
+    store_result(std::make_unique<TCMD_Result>(TCMD_Result{platform::now(), cmd_json_action, r->seq, 0, 0,
+                                                           std::move(r->text)}));
+}
+
+void TClient::on_data_action(std::span<const std::uint8_t> packet)
+{
+    if (auto r = read_cmd_data_action(packet))
+        _data_action += r->s2;
+}
+
+bool TClient::load_msg_packet(std::span<const std::uint8_t> packet, TClientMsg& msg)
+{
+    if (!msg.load(packet))
+        return false;
+    msg.set_cmd(cmd_add_msg);
+    return true;
+}
+
+} // namespace protocol

@@ -1,0 +1,103 @@
+#include "protocol/socket_thread.h"
+
+#include "platform/date_time.h"
+#include "protocol/head_rec.h"
+
+#include <chrono>
+#include <thread>
+
+namespace protocol {
+
+namespace {
+
+void sleep_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+TSocketThread::~TSocketThread()
+{
+    stop_and_wait();
+}
+
+void TSocketThread::call_do_send()
+{
+    if (_do_send_event)
+        _do_send_event(*this);
+}
+
+void TSocketThread::call_on_cmd()
+{
+    if (_on_cmd_event)
+        _on_cmd_event(*this);
+}
+
+void TSocketThread::execute()
+{
+    auto tcp = std::make_unique<platform::TcpConnection>();
+    _connected = tcp->connect(_server_ip, static_cast<std::uint16_t>(_port), connect_timeout_ms);
+    if (!_connected)
+        return;
+    run_passes(*tcp);
+}
+
+void TSocketThread::run_passes(platform::TcpConnection& tcp)
+{
+    int packets = 0;
+    platform::TDateTime last_read = platform::now();
+    while (!terminated()) {
+        if (!tcp.connected()) {
+            sleep_ms(1);
+            continue;
+        }
+        if (tcp.input_buffer_size() >= head_size) {
+            if (!read_packet(tcp))
+                break;
+            ++packets;
+            last_read = platform::now();
+            sleep_ms(1);
+            continue;
+        }
+        if (packets > 0 && platform::milliseconds_between(platform::now(), last_read) > quiet_gap_ms) {
+            sync_on_cmd();
+            packets = 0;
+        }
+        synchronize([this] { call_do_send(); });
+        write_send_buffer(tcp);
+        sleep_ms(10);
+        sleep_ms(1);
+    }
+}
+
+// Reads one whole packet into ms_receive. A packet whose body does not come within the
+// read time-out leaves the stream at an unknown position inside a packet: nothing after it
+// can be trusted to start at a header, so the connection is given up (false) and the
+// owner's keep-alive connects anew.
+bool TSocketThread::read_packet(platform::TcpConnection& tcp)
+{
+    std::vector<std::uint8_t> header(head_size);
+    std::vector<std::uint8_t> body;
+    try {
+        tcp.read_bytes(header, read_timeout_ms);
+        body.resize(read_head(header)->len);
+        tcp.read_bytes(body, read_timeout_ms);
+    } catch (const platform::ConnectionError&) {
+        return false;
+    }
+    ms_receive.insert(ms_receive.end(), header.begin(), header.end());
+    ms_receive.insert(ms_receive.end(), body.begin(), body.end());
+    return true;
+}
+
+void TSocketThread::write_send_buffer(platform::TcpConnection& tcp)
+{
+    if (ms_send.empty())
+        return;
+    std::vector<std::uint8_t> bytes;
+    bytes.swap(ms_send);
+    tcp.write(bytes);
+}
+
+} // namespace protocol

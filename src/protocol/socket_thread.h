@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/tcp_connection.h"
+#include "platform/thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace protocol {
+
+// The one thread besides the main thread. It owns the connection to the server, cuts the
+// incoming byte stream into whole packets and hands them to the main thread in batches,
+// once the line has been quiet for more than 50 ms; in every idle pass it asks the main
+// thread for queued request bytes and writes them. It never interprets a body.
+class TSocketThread : public platform::Thread {
+public:
+    using Event = std::function<void(TSocketThread&)>;
+
+    static constexpr int connect_timeout_ms = 5000;
+    static constexpr int read_timeout_ms = 5000;
+    static constexpr int quiet_gap_ms = 50;
+
+    TSocketThread() = default;
+    ~TSocketThread() override;
+
+    void set_on_cmd(Event e) { _on_cmd_event = std::move(e); }
+    void set_do_send(Event e) { _do_send_event = std::move(e); }
+    void set_server_ip(std::string ip) { _server_ip = std::move(ip); }
+    void set_port(std::int32_t port) { _port = port; }
+    const std::string& server_ip() const { return _server_ip; }
+    // Set once, right after the connection attempt; not updated when the line drops later.
+    bool connected() const { return _connected; }
+
+    // Whole packets back to back, read by the main thread only inside on_cmd.
+    std::vector<std::uint8_t> ms_receive;
+    // Request bytes, appended by the main thread only inside do_send.
+    std::vector<std::uint8_t> ms_send;
+
+protected:
+    void execute() override;
+
+private:
+    void call_do_send();
+    void call_on_cmd();
+    void sync_on_cmd() { synchronize([this] { call_on_cmd(); }); }
+    void run_passes(platform::TcpConnection& tcp);
+    bool read_packet(platform::TcpConnection& tcp);
+    void write_send_buffer(platform::TcpConnection& tcp);
+
+    Event _on_cmd_event;
+    Event _do_send_event;
+    std::string _server_ip;
+    std::int32_t _port = 0;
+    std::atomic<bool> _connected{false};
+};
+
+} // namespace protocol
