@@ -197,6 +197,9 @@ private:
 
     void apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
                         const std::vector<std::int32_t>& codes);
+    void file_city_msg(std::unique_ptr<TClientMsg> msg);
+    void file_search_msg(std::unique_ptr<TClientMsg> msg);
+    void evict_oldest_city_msg();
     void remove_city_msg(std::int64_t id);
     TClientMsg* city_copy(std::int64_t id) const;
     TClientMsg* search_copy(std::int64_t id) const;

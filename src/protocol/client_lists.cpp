@@ -1,0 +1,188 @@
+// The city feed, the search results and the single waybills: loading a city page by page
+// and filing every waybill the server sends into the list it belongs to.
+#include "protocol/client.h"
+
+#include "protocol/client_msg.h"
+#include "protocol/commands.h"
+#include "protocol/replies.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace protocol {
+
+namespace {
+
+constexpr std::int32_t city_page_size = 50;
+// Once this many waybills are held and the feed has caught up, only a window of one page of
+// flow numbers is asked for, so that a busy city does not resend its whole tail.
+constexpr std::size_t caught_up_feed_size = 500;
+constexpr std::int32_t open_end = std::numeric_limits<std::int32_t>::max();
+
+// Flow numbers come from the server; one at the top of the range must not wrap around.
+std::int32_t flow_no_plus(std::int32_t flow_no, std::int32_t n)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{flow_no} + n, open_end));
+}
+
+std::int32_t search_key(std::int64_t id)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(id));
+}
+
+} // namespace
+
+RequestNo TClient::get_city_msg()
+{
+    _is_on_get_city_msg = true;
+    _get_city_msg_time = platform::now();
+    CityMsgRequest r;
+    r.city_id = _city_id;
+    r.first_flow_no = flow_no_plus(_city_flow_no_max, 1);
+    bool caught_up = r.first_flow_no > 0 && _last_get_city_msg_count < city_page_size &&
+                     _client_msg_city.size() >= caught_up_feed_size;
+    r.last_flow_no = caught_up ? flow_no_plus(r.first_flow_no, city_page_size - 1) : open_end;
+    r.count = city_page_size;
+    return queue_request(request_buffer_size,
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_get_city_msg(b, seq, r); });
+}
+
+const TCMD_Result* TClient::get_city_msg_and_wait(int timeout)
+{
+    return write_for_result(timeout, get_city_msg());
+}
+
+// The whole city is its county 0.
+void TClient::change_city(std::int32_t a_city_id)
+{
+    change_city_xian(a_city_id, 0);
+}
+
+// A load in flight goes on: its waybills are judged against the new place.
+void TClient::change_city_xian(std::int32_t a_city_id, std::int32_t a_xian_id)
+{
+    if (a_city_id == _city_id && a_xian_id == _xian_id)
+        return;
+    _get_city_msg_time = platform::now() - platform::one_day;
+    _city_id = a_city_id;
+    _xian_id = a_xian_id;
+    _last_get_city_msg_count = 0;
+    _city_flow_no_max = -1;
+    clear_client_msg_city();
+}
+
+void TClient::clear_client_msg_city()
+{
+    _client_msg_city_dict.clear();
+    _client_msg_xian.clear();
+    _client_msg_city.clear();
+}
+
+void TClient::clear_client_msg_search()
+{
+    _client_msg_search_dict.clear();
+    _client_msg_search.clear();
+}
+
+void TClient::clear_client_msg_get()
+{
+    _client_msg_get.clear();
+}
+
+std::vector<std::shared_ptr<TClientMsg>> TClient::take_client_msg_search()
+{
+    return std::exchange(_client_msg_search, {});
+}
+
+void TClient::on_notify(std::span<const std::uint8_t> packet)
+{
+    auto r = read_cmd_notify(packet);
+    if (!r)
+        return;
+    switch (r->code) {
+    case notify_get_city_msg: on_city_flow_list(packet); break;
+    case notify_search:
+    case notify_search_msg: clear_client_msg_search(); break;
+    case notify_data_action: _data_action.clear(); break;
+    default: break;
+    }
+}
+
+void TClient::on_city_flow_list(std::span<const std::uint8_t> packet)
+{
+    auto r = read_cmd_city_flow_list(packet);
+    if (!r)
+        return;
+    _city_id_map.clear();
+    _last_get_city_msg_count = static_cast<std::int32_t>(r->msg_ids.size());
+    for (std::size_t i = 0; i < r->msg_ids.size(); ++i)
+        _city_id_map[r->msg_ids[i]] = r->flow_nos[i];
+}
+
+// While a city load is announced every waybill belongs to it, also one that answers a
+// search sent meanwhile.
+void TClient::on_msg(std::span<const std::uint8_t> packet)
+{
+    auto msg = std::make_unique<TClientMsg>();
+    if (!load_msg_packet(packet, *msg))
+        return;
+    if (_city_id_map.empty())
+        file_search_msg(std::move(msg));
+    else
+        file_city_msg(std::move(msg));
+}
+
+void TClient::on_get_msg(std::span<const std::uint8_t> packet)
+{
+    auto msg = std::make_unique<TClientMsg>();
+    if (load_msg_packet(packet, *msg))
+        _client_msg_get.push_back(std::move(msg));
+}
+
+void TClient::file_city_msg(std::unique_ptr<TClientMsg> msg)
+{
+    auto listed = _city_id_map.find(msg->id());
+    bool is_listed = listed != _city_id_map.end();
+    bool concerns_city = (is_listed && msg->city_id() == _city_id) || msg->city_id_end() == _city_id ||
+                         msg->check_city_id_in_path(_city_id);
+    if (!concerns_city)
+        return;
+    msg->city_flow_no = is_listed ? listed->second : 0;
+    _city_flow_no_max = std::max(_city_flow_no_max, msg->city_flow_no);
+    if (_client_msg_city_dict.contains(msg->id()))
+        return;
+    if (_client_msg_city.size() >= static_cast<std::size_t>(_max_city_msg_count))
+        evict_oldest_city_msg();
+
+    TClientMsg* filed = msg.get();
+    _client_msg_city.push_back(std::move(msg));
+    _client_msg_city_dict.emplace(filed->id(), filed);
+    if (_xian_id > 0 && (filed->address_id_send() == _xian_id || filed->address_id_receive() == _xian_id))
+        _client_msg_xian.push_back(filed);
+}
+
+void TClient::evict_oldest_city_msg()
+{
+    TClientMsg* oldest = _client_msg_city.front().get();
+    _client_msg_city_dict.erase(oldest->id());
+    // The county list is a subsequence of the city list in the same order, so the oldest
+    // city waybill, when it is in the county list at all, is its first entry.
+    if (!_client_msg_xian.empty() && _client_msg_xian.front() == oldest)
+        _client_msg_xian.pop_front();
+    _client_msg_city.pop_front();
+}
+
+// Two ids with equal low 32 bits keep only the first. A key whose waybill a screen has
+// already freed no longer holds a result, so a new one may take it.
+void TClient::file_search_msg(std::unique_ptr<TClientMsg> msg)
+{
+    auto& entry = _client_msg_search_dict[search_key(msg->id())];
+    if (!entry.expired())
+        return;
+    std::shared_ptr<TClientMsg> result = std::move(msg);
+    entry = result;
+    _client_msg_search.push_back(std::move(result));
+}
+
+} // namespace protocol

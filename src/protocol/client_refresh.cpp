@@ -1,0 +1,176 @@
+// Keeping shown waybills current: the status refresh of drawn waybills and the local
+// updates a screen applies right after it changed a waybill on the server.
+#include "protocol/client.h"
+
+#include "protocol/client_msg.h"
+#include "protocol/replies.h"
+#include "protocol/text_split.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace protocol {
+
+namespace {
+
+// A refresh answer's state value: 10000 and above mark a concluded waybill.
+constexpr std::int32_t concluded_offset = 10000;
+constexpr std::size_t max_path_cities = 10;
+
+std::int32_t code_or_zero(std::string_view text)
+{
+    std::int32_t code = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
+    return ec == std::errc() && end == text.data() + text.size() ? code : 0;
+}
+
+} // namespace
+
+void TClient::add_flow_no_refresh(std::int64_t v)
+{
+    _flow_no_refresh_dict[v] = platform::now();
+}
+
+// Ids stay registered until an answer names them, so the same ids are asked again next time.
+RequestNo TClient::get_flow_no_refresh()
+{
+    _get_flow_no_refresh_time = platform::now();
+    if (_flow_no_refresh_dict.empty())
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    ids.reserve(std::min(_flow_no_refresh_dict.size(), flow_no_refresh_batch));
+    for (const auto& entry : _flow_no_refresh_dict) {
+        if (ids.size() == flow_no_refresh_batch)
+            break;
+        ids.push_back(entry.first);
+    }
+    return queue_request(request_buffer_size,
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_flow_no_refresh(b, seq, ids); });
+}
+
+// An answer longer than the receive area is dropped whole.
+void TClient::on_flow_no_refresh(std::span<const std::uint8_t> packet)
+{
+    auto r = read_cmd_flow_no_refresh(packet, _flow_no_refresh_data);
+    if (!r)
+        return;
+    for (std::int32_t i = 0; i + 1 < r->n; i += 2) {
+        std::int64_t id = _flow_no_refresh_data[static_cast<std::size_t>(i)];
+        auto wire_value = _flow_no_refresh_data[static_cast<std::size_t>(i) + 1];
+        auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(wire_value));
+        bool concluded = value >= concluded_offset;
+        std::int32_t statue = concluded ? value - concluded_offset : value;
+        if (auto* msg = city_copy(id)) {
+            msg->set_statue(statue);
+            msg->set_is_deal(concluded);
+            if (concluded)
+                remove_city_msg(id);
+        }
+        if (auto* msg = search_copy(id)) {
+            msg->set_statue(statue);
+            msg->set_is_deal(concluded);
+        }
+        _flow_no_refresh_dict.erase(id);
+    }
+}
+
+void TClient::change_status_local(std::int64_t id, std::int32_t status)
+{
+    set_msg_statue_by_id(id, status);
+}
+
+void TClient::set_msg_statue_by_id(std::int64_t id, std::int32_t statue)
+{
+    for (auto* msg : {city_copy(id), search_copy(id)})
+        if (msg)
+            msg->set_statue(statue);
+}
+
+// A concluded waybill leaves the city feed; its search copy stays, showing the new state.
+void TClient::change_msg_deal(std::int64_t id, bool is_deal, std::int32_t deal_user_id)
+{
+    if (auto* msg = city_copy(id)) {
+        msg->set_is_deal(is_deal);
+        msg->set_deal_user_id(deal_user_id);
+        if (is_deal)
+            remove_city_msg(id);
+    }
+    if (auto* msg = search_copy(id)) {
+        msg->set_is_deal(is_deal);
+        msg->set_deal_user_id(deal_user_id);
+    }
+}
+
+// deal_param: station names joined by "->", a TAB, their city codes joined by ",".
+void TClient::set_msg_path(std::int64_t id, const std::string& deal_param)
+{
+    std::string names;
+    std::vector<std::string> stations;
+    std::vector<std::int32_t> codes;
+    auto parts = split_text(deal_param, "\t");
+    if (parts.size() == 2) {
+        names = parts[0];
+        stations = split_text(parts[0], "->");
+        for (const auto& text : split_text(parts[1], ","))
+            codes.push_back(code_or_zero(text));
+    }
+    for (auto* msg : {city_copy(id), search_copy(id)})
+        if (msg)
+            apply_msg_path(*msg, names, stations, codes);
+}
+
+// Three or more cities make a transfer route whose first leg now waits for approval; two make
+// a direct route, concluded with no later step yet.
+void TClient::apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
+                             const std::vector<std::int32_t>& codes)
+{
+    if (codes.size() >= 3) {
+        msg.set_type_id(4);
+        msg.set_statue(11);
+        if (stations.size() >= 3) {
+            msg.set_station_from(stations[0]);
+            msg.set_station_to(stations[1]);
+        }
+    } else if (codes.size() == 2) {
+        msg.set_statue(0);
+        if (stations.size() == 2) {
+            msg.set_station_from(stations[0]);
+            msg.set_station_to(stations[1]);
+        }
+    }
+    if (codes.size() >= 2) {
+        msg.set_city_id_end(codes[1]);
+        msg.set_path(names);
+    }
+    auto kept = std::min(codes.size(), max_path_cities);
+    msg.path_city_id.assign(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
+void TClient::remove_city_msg(std::int64_t id)
+{
+    auto entry = _client_msg_city_dict.find(id);
+    if (entry == _client_msg_city_dict.end())
+        return;
+    TClientMsg* msg = entry->second;
+    _client_msg_city_dict.erase(entry);
+    std::erase(_client_msg_xian, msg);
+    std::erase_if(_client_msg_city, [msg](const auto& owned) { return owned.get() == msg; });
+}
+
+TClientMsg* TClient::city_copy(std::int64_t id) const
+{
+    auto entry = _client_msg_city_dict.find(id);
+    return entry == _client_msg_city_dict.end() ? nullptr : entry->second;
+}
+
+// The search index is keyed by the low 32 bits; only a copy with the whole id counts.
+TClientMsg* TClient::search_copy(std::int64_t id) const
+{
+    auto entry = _client_msg_search_dict.find(static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
+    if (entry == _client_msg_search_dict.end())
+        return nullptr;
+    auto msg = entry->second.lock();
+    return msg && msg->id() == id ? msg.get() : nullptr;
+}
+
+} // namespace protocol
