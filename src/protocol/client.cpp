@@ -40,7 +40,8 @@ bool TClient::connect()
 
     auto start = platform::now();
     for (int i = 0; i <= connect_wait_ms; ++i) {
-        if (_socket_thread->connected())
+        // A thread whose attempt already failed has ended; waiting longer cannot help.
+        if (_socket_thread->connected() || _socket_thread->finished())
             break;
         if (platform::milliseconds_between(platform::now(), start) > connect_wait_ms)
             break;

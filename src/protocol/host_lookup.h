@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace protocol {
+
+// The IPv4 address text of a host name; with all, every address joined by ",". Empty when
+// the name does not resolve.
+std::string resolve_host(const std::string& name, bool all);
+
+// Dotted decimal text of an address in network byte order; with swap, the address is
+// taken in host byte order.
+std::string addr_to_str(std::uint32_t address, bool swap);
+
+} // namespace protocol

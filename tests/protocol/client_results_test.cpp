@@ -1,0 +1,158 @@
+#include "protocol/client.h"
+
+#include "protocol/client_msg.h"
+#include "protocol/commands.h"
+#include "protocol/packet_writer.h"
+#include "protocol/replies.h"
+
+#include <gtest/gtest.h>
+
+using namespace protocol;
+
+namespace {
+
+std::vector<std::uint8_t> result(std::uint32_t seq, std::uint16_t cmd = cmd_change_status, std::int32_t v = 1,
+                                 std::int64_t id_msg = 0, std::string msg = "")
+{
+    return build_packet([&](Buffer b) { return make_reply_result(b, {seq, cmd, v, id_msg, msg}); });
+}
+
+void store(TClient& c, std::uint32_t seq)
+{
+    c.do_on_cmd(result(seq));
+}
+
+bool has(TClient& c, std::uint32_t seq)
+{
+    return c.write_for_result(0, static_cast<std::int32_t>(seq)) != nullptr;
+}
+
+} // namespace
+
+TEST(ClientResults, TableKeepsTwoHundredThenPrunesFromSeqMinusFifty)
+{
+    TClient c;
+    for (std::uint32_t s = 1; s <= 200; ++s)
+        store(c, s);
+    EXPECT_TRUE(has(c, 1));
+    store(c, 201);
+    EXPECT_FALSE(has(c, 1));
+    EXPECT_FALSE(has(c, 151));
+    EXPECT_TRUE(has(c, 152));
+    EXPECT_TRUE(has(c, 201));
+}
+
+TEST(ClientResults, PruningStopsAtTheFirstGap)
+{
+    TClient c;
+    for (std::uint32_t s = 1; s <= 401; s += 2) // only odd requests got a result
+        store(c, s);
+    EXPECT_FALSE(has(c, 351));
+    EXPECT_TRUE(has(c, 349));
+    EXPECT_TRUE(has(c, 1));
+    store(c, 403);
+    EXPECT_FALSE(has(c, 353));
+    EXPECT_TRUE(has(c, 1));
+
+    TClient gap; // seq - 50 never answered: nothing is removed
+    for (std::uint32_t s = 1; s <= 200; ++s)
+        if (s != 151)
+            store(gap, s);
+    store(gap, 201);
+    store(gap, 202);
+    EXPECT_TRUE(has(gap, 1));
+    EXPECT_FALSE(has(gap, 152));
+}
+
+TEST(ClientResults, ASecondResultForTheSameNumberReplacesTheFirst)
+{
+    TClient c;
+    c.do_on_cmd(result(5, cmd_change_status, 0));
+    c.do_on_cmd(result(5, cmd_change_status, 1));
+    EXPECT_EQ(c.write_for_result(0, 5)->v, 1);
+}
+
+TEST(ClientResults, WaitingWithZeroLooksOnceAndWithMinusOneNotAtAll)
+{
+    TClient c;
+    int pumps = 0;
+    c.set_on_waite_event([&] { ++pumps; });
+    EXPECT_EQ(c.write_for_result(0, 3), nullptr);
+    EXPECT_EQ(pumps, 1);
+    store(c, 3);
+    EXPECT_NE(c.write_for_result(0, 3), nullptr);
+    EXPECT_EQ(c.write_for_result(-1, 3), nullptr);
+    EXPECT_EQ(c.write_for_result(100, std::nullopt), nullptr);
+}
+
+TEST(ClientResults, LoginAndCityLoadResultsChangeTheClient)
+{
+    TClient c;
+    c.do_on_cmd(result(1, cmd_login, 0, 0, "密码错误"));
+    EXPECT_FALSE(c.logined());
+    EXPECT_EQ(c.state(), "");
+    c.do_on_cmd(result(2, cmd_login, 1));
+    EXPECT_TRUE(c.logined());
+    EXPECT_EQ(c.state(), "已登陆");
+
+    c.get_city_msg();
+    EXPECT_TRUE(c.is_on_get_city_msg());
+    c.do_on_cmd(result(3, cmd_get_city_msg, 1, 12345));
+    EXPECT_FALSE(c.is_on_get_city_msg());
+    EXPECT_EQ(c.all_msg_count(), 12345);
+}
+
+TEST(ClientResults, MalformedAndUnknownPacketsAreSkippedNotFatal)
+{
+    TClient c;
+    auto good = result(7);
+    auto bad = result(8, cmd_change_status, 1, 0, "abc");
+    bad[12 + 2 + 4 + 8] = 0x40; // the text claims 64 bytes inside a 3-byte remainder
+    auto unknown = build_packet([](Buffer b) {
+        PacketWriter w(b, 0, 77);
+        w.cmd_put_int(1);
+        return w.finish();
+    });
+    std::vector<std::uint8_t> batch;
+    for (const auto* p : {&good, &bad, &unknown, &good})
+        batch.insert(batch.end(), p->begin(), p->end());
+    auto before = c.time_recive_last();
+    c.do_on_cmd(batch);
+    EXPECT_TRUE(has(c, 7));
+    EXPECT_FALSE(has(c, 8));
+    EXPECT_GT(c.time_recive_last(), before);
+}
+
+TEST(ClientResults, JsonRepliesAreStoredAsResults)
+{
+    TClient c;
+    c.do_on_cmd(build_packet([](Buffer b) { return make_reply_json(b, {4, R"({"ok":"1"})"}); }));
+    const TCMD_Result* r = c.write_for_result(0, 4);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->cmd, cmd_json_action);
+    EXPECT_EQ(r->msg, R"({"ok":"1"})");
+}
+
+TEST(ClientRequests, RefusedRequestsTakeNoNumber)
+{
+    TClient c;
+    TClientMsg big;
+    big.set_cmd(cmd_add_msg);
+    big.set_msg(std::string(800, 'x'));
+    big.set_id(-1);
+    EXPECT_FALSE(c.add_msg(big));
+    EXPECT_EQ(big.id(), -1);
+    EXPECT_EQ(c.add_msg_and_wait(big, 1000), nullptr);
+    EXPECT_EQ(c.msg_add_count(), 0);
+    EXPECT_FALSE(c.data_action("save_car", std::string(1020, 'c'), "", ""));
+    EXPECT_EQ(c.echo(), 1);
+}
+
+TEST(ClientRequests, RouteQueryWithEqualStationsSendsNothing)
+{
+    TClient c;
+    EXPECT_EQ(c.get_path_msg_and_wait("上海站", "上海站", 3, 1, 1000), nullptr);
+    EXPECT_EQ(c.echo(), 1);
+    EXPECT_EQ(c.get_path_msg_and_wait("Station", "station", 3, 1, 0), nullptr); // sent: letter case differs
+    EXPECT_EQ(c.echo(), 3);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/thread.h"
+
+#include <chrono>
+#include <thread>
+
+namespace test_support {
+
+// The test's main thread stands in for the event loop: it runs the socket thread's
+// hand-overs until the condition holds.
+template <class Pred>
+bool pump_until(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (!platform::check_synchronize())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace test_support
