@@ -1,0 +1,118 @@
+// The data module's creation, its local settings file and the remembered password.
+#include "datamodule/tdm.h"
+
+#include "datamodule/progress_prompt.h"
+#include "platform/credential_store.h"
+#include "platform/event_hook.h"
+#include "platform/paths.h"
+#include "platform/thread.h"
+#include "protocol/host_lookup.h"
+
+#include <system_error>
+
+namespace datamodule {
+namespace {
+
+constexpr const char* password_key = "login_user_pass";
+
+std::filesystem::path settings_file(const TDMSetup& setup)
+{
+    std::filesystem::path documents =
+        setup.documents_path ? *setup.documents_path : std::filesystem::path(platform::get_my_documents_path());
+    // Joining adds no second separator after a documents path that ends in one.
+    return documents / "ZINTU" / "local_setting.txt";
+}
+
+} // namespace
+
+TDM::TDM(TDMSetup setup)
+    : _local_setting_filename(settings_file(setup)),
+      _credentials(setup.credentials),
+      _progress(setup.progress)
+{
+    load_local_setting();
+    _client = std::make_unique<protocol::TClient>();
+    _client->set_on_waite_event([this] { on_wait_idle(); });
+    _client->set_server_ip(protocol::resolve_host(setup.server_host, true));
+    _client->set_port(server_port);
+}
+
+// The client goes first, as its socket thread may still hand packets over while it stops.
+TDM::~TDM()
+{
+    _client.reset();
+}
+
+void TDM::on_wait_idle()
+{
+    platform::process_messages();
+    platform::check_synchronize();
+}
+
+bool TDM::load_local_setting()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(_local_setting_filename, ec) && !ec) {
+        _local_setting_unread = false;
+        return true;
+    }
+    _local_setting_unread = ec || !std::filesystem::is_regular_file(_local_setting_filename, ec) ||
+                            !_local_setting.load_from_file(_local_setting_filename);
+    if (_local_setting_unread)
+        return false;
+    if (_local_setting.index_of_name(password_key) < 0)
+        return true;
+    // A file from before the credential store still holds the password in the clear.
+    return save_local_setting();
+}
+
+bool TDM::save_local_setting()
+{
+    move_password_to_store();
+    if (_local_setting_unread)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(_local_setting_filename.parent_path(), ec);
+    return !ec && _local_setting.save_to_file(_local_setting_filename);
+}
+
+// Whoever put the password into the list, it leaves the list before the list is written;
+// without a store it is simply not remembered.
+void TDM::move_password_to_store()
+{
+    if (_local_setting.index_of_name(password_key) < 0)
+        return;
+    remember_password(_local_setting.value(password_key));
+    _local_setting.set_value(password_key, "");
+}
+
+std::string TDM::remembered_password() const
+{
+    return _credentials ? _credentials->read(password_key).value_or("") : "";
+}
+
+bool TDM::remember_password(const std::string& pass)
+{
+    if (!_credentials)
+        return false;
+    return pass.empty() ? _credentials->remove(password_key) : _credentials->write(password_key, pass);
+}
+
+void TDM::set_client_version(const std::string& v)
+{
+    protocol::client_version = v;
+}
+
+void TDM::show_progress(const std::string& text)
+{
+    if (_progress)
+        _progress->show_progress(text);
+}
+
+void TDM::hide_progress()
+{
+    if (_progress)
+        _progress->hide_progress();
+}
+
+} // namespace datamodule

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "datamodule/build_settings.h"
+#include "platform/string_list.h"
+#include "protocol/client.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class CredentialStore;
+}
+
+namespace protocol {
+class TClientMsg;
+}
+
+namespace datamodule {
+
+class ProgressPrompt;
+
+// What the data module is built from. The defaults are the real program's; tests replace
+// what they need to control.
+struct TDMSetup {
+    // The folder that holds "ZINTU/local_setting.txt"; none: the user's documents folder.
+    std::optional<std::filesystem::path> documents_path;
+    // Looked up once, at creation, for all its addresses.
+    std::string server_host = default_server_host;
+    // Borrowed, must outlive the module; none: no password is remembered.
+    platform::CredentialStore* credentials = nullptr;
+    // Borrowed, must outlive the module; none: no prompt is shown.
+    ProgressPrompt* progress = nullptr;
+};
+
+struct LoginOutcome {
+    bool ok = false;
+    // Why the login failed, in the words the user is shown.
+    std::string msg;
+    // The login stands, but the settings file could not be read or written.
+    bool settings_failed = false;
+};
+
+struct PublishOutcome {
+    bool ok = false;
+    std::string result_str;
+    // The published waybill's number; 0 unless ok.
+    std::int64_t id = 0;
+};
+
+struct SearchOutcome {
+    bool ok = false;
+    // How many waybills match, as the server counted them.
+    std::int32_t count = 0;
+    std::string msg;
+};
+
+// The one object through which the screens reach the server client, the logged-in user's
+// record and the local settings. Main thread only.
+class TDM {
+public:
+    static constexpr int login_timeout_ms = 10000;
+    static constexpr int request_timeout_ms = 5000;
+
+    explicit TDM(TDMSetup setup = {});
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Connects when needed, logs in and remembers the user in the settings.
+    LoginOutcome login(const std::string& user, const std::string& pass, const std::string& softtype);
+    // Marks the client logged in as the station of the settings, without asking the server.
+    LoginOutcome login_test(const std::string& user, const std::string& pass, const std::string& softtype);
+
+    // Replaces the list by the file's content; a missing file leaves the list as it is.
+    // False when the file exists but cannot be read.
+    bool load_local_setting();
+    // Writes the list, creating the folder. False when that fails, and also while the file
+    // could not be read, so that a file we could not read is never overwritten.
+    bool save_local_setting();
+
+    void set_client_version(const std::string& v);
+
+    // The password of the last login, kept in the credential store; empty when none is kept.
+    std::string remembered_password() const;
+    // An empty password forgets the kept one. False when the store cannot keep it.
+    bool remember_password(const std::string& pass);
+
+    // The polling step of the main window's timer.
+    void do_on_timer();
+
+    PublishOutcome add_clientmsg(protocol::TClientMsg& msg);
+    PublishOutcome add_msg(protocol::TClientMsg& msg, int timeout);
+    // The filter's place, paging and own-waybill fields are the client's to fill.
+    SearchOutcome search_msg(const protocol::SearchMsgRequest& filter);
+    SearchOutcome search_msg_my(const protocol::SearchMsgRequest& filter);
+    // The routes one per line; empty without both stations or without an answer.
+    std::string get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+                         std::int32_t allow_same_city);
+    // The feed changes city in any case; false when the choice could not be saved.
+    bool change_client_city(std::int32_t city_id);
+    bool change_client_city_xian(std::int32_t city_id, std::int32_t xian_id);
+
+    protocol::TClient& client() { return *_client; }
+    const protocol::TClient& client() const { return *_client; }
+    platform::StringList& local_setting() { return _local_setting; }
+    const platform::StringList& local_setting() const { return _local_setting; }
+    const std::filesystem::path& local_setting_filename() const { return _local_setting_filename; }
+
+private:
+    void on_wait_idle();
+    bool ensure_connected();
+    void start_login(const std::string& user, const std::string& pass, const std::string& softtype);
+    void take_user_record(const std::string& record);
+    bool save_login(const std::string& user, const std::string& pass);
+    bool save_test_login();
+    void move_password_to_store();
+    void show_progress(const std::string& text);
+    void hide_progress();
+    bool city_load_due() const;
+
+    std::unique_ptr<protocol::TClient> _client;
+    std::filesystem::path _local_setting_filename;
+    platform::StringList _local_setting;
+    std::int32_t _last_city_id = 0;
+    platform::CredentialStore* _credentials;
+    ProgressPrompt* _progress;
+    // The file exists but its last reading failed.
+    bool _local_setting_unread = false;
+};
+
+} // namespace datamodule

@@ -1,0 +1,49 @@
+// The polling step: status refreshes and city loads by the age of the last request.
+#include "datamodule/tdm.h"
+
+#include "platform/date_time.h"
+
+namespace datamodule {
+namespace {
+
+constexpr std::int64_t flow_no_refresh_interval_ms = 4000;
+// A load still in flight is given up on after this long and asked again.
+constexpr std::int64_t city_load_overdue_ms = 3000;
+constexpr std::int64_t city_load_interval_ms = 1500;
+constexpr std::int64_t city_load_eager_ms = 500;
+// A load that brought nearly a full page of 50 probably left more behind.
+constexpr std::int32_t nearly_full_page = 40;
+
+std::int64_t age_ms(platform::TDateTime stamp)
+{
+    return platform::milliseconds_between(platform::now(), stamp);
+}
+
+} // namespace
+
+void TDM::do_on_timer()
+{
+    if (!_client->logined())
+        return;
+    if (age_ms(_client->get_flow_no_refresh_time()) > flow_no_refresh_interval_ms)
+        _client->get_flow_no_refresh();
+    if (city_load_due())
+        _client->get_city_msg();
+    _last_city_id = _client->city_id();
+}
+
+bool TDM::city_load_due() const
+{
+    const protocol::TClient& c = *_client;
+    if (age_ms(c.get_city_msg_time()) > city_load_overdue_ms)
+        return true;
+    if (c.is_on_get_city_msg())
+        return false;
+    if (age_ms(c.get_city_msg_time()) > city_load_interval_ms)
+        return true;
+    if (age_ms(c.get_city_msg_time()) > city_load_eager_ms)
+        return c.last_get_city_msg_count() > nearly_full_page || c.city_id() != _last_city_id;
+    return false;
+}
+
+} // namespace datamodule

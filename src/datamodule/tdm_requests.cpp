@@ -1,0 +1,72 @@
+// The blocking request wrappers the screens call.
+#include "datamodule/tdm.h"
+
+#include "datamodule/whole_number.h"
+#include "protocol/client_msg.h"
+
+namespace datamodule {
+
+PublishOutcome TDM::add_clientmsg(protocol::TClientMsg& msg)
+{
+    return add_msg(msg, request_timeout_ms);
+}
+
+PublishOutcome TDM::add_msg(protocol::TClientMsg& msg, int timeout)
+{
+    const protocol::TCMD_Result* r = _client->add_msg_and_wait(msg, timeout);
+    if (!r)
+        return {false, "发布失败，请稍后再试！", 0};
+    if (r->v <= 0)
+        return {false, r->msg, 0};
+    return {true, r->msg + " (" + "运单号为" + protocol::msg_id_to_str(0, r->id_msg) + ")", r->id_msg};
+}
+
+namespace {
+
+// The server puts the number of matching waybills into the low half of the waybill id.
+SearchOutcome search_outcome(const protocol::TCMD_Result* r)
+{
+    if (!r)
+        return {};
+    return {true, static_cast<std::int32_t>(static_cast<std::uint32_t>(r->id_msg)), r->msg};
+}
+
+} // namespace
+
+SearchOutcome TDM::search_msg(const protocol::SearchMsgRequest& filter)
+{
+    return search_outcome(_client->search_msg_and_wait(filter, request_timeout_ms));
+}
+
+SearchOutcome TDM::search_msg_my(const protocol::SearchMsgRequest& filter)
+{
+    std::int32_t login_city_id = whole_number(_local_setting.value("login_city_id")).value_or(0);
+    return search_outcome(_client->search_msg_my_and_wait(login_city_id, filter, request_timeout_ms));
+}
+
+std::string TDM::get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+                          std::int32_t allow_same_city)
+{
+    if (s_from.empty() || s_to.empty())
+        return {};
+    const protocol::TCMD_Result* r =
+        _client->get_path_msg_and_wait(s_from, s_to, max_path, allow_same_city, request_timeout_ms);
+    return r ? r->msg : std::string();
+}
+
+bool TDM::change_client_city(std::int32_t city_id)
+{
+    _local_setting.set_value("city_id", std::to_string(city_id));
+    bool saved = save_local_setting();
+    _client->change_city(city_id);
+    return saved;
+}
+
+bool TDM::change_client_city_xian(std::int32_t city_id, std::int32_t xian_id)
+{
+    bool saved = change_client_city(city_id);
+    _client->change_city_xian(city_id, xian_id);
+    return saved;
+}
+
+} // namespace datamodule
