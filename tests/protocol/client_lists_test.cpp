@@ -319,6 +319,11 @@ const PagingCase paging_cases[] = {
     {"top of the range", 600, {open_end}, open_end, open_end},
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 } // namespace
 
 class CityPaging : public SentRequests, public testing::WithParamInterface<PagingCase> {};

@@ -58,6 +58,12 @@ const ActionCase action_cases[] = {
     {"full-width letters do not fold", true, 0, "", "Ａ站", "", "ａ站", 0, ""},
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const ActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ActionList : public testing::TestWithParam<ActionCase> {};
 
 TEST_P(ActionList, OffersTheStepThatTheStationMayTake)
