@@ -2,6 +2,7 @@
 // is full, the memory a full feed holds, and a status refresh answer against a full feed.
 #include "allocation_counter.h"
 #include "protocol/client.h"
+#include "typical_waybill.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
@@ -34,22 +35,7 @@ Bytes typical_waybill(std::int64_t id)
     m.set_city_id(shanghai);
     m.set_statue(103);
     m.set_is_deal(true);
-    m.set_msg("钢材 20 件，需防雨");
-    m.set_station("上海浦东货运站");
-    m.set_station_from("上海浦东货运站");
-    m.set_station_to("南京江宁货运站");
-    m.set_path("上海浦东货运站->南京江宁货运站->北京朝阳货运站");
-    m.set_fromcity1("上海市市辖区浦东新区");
-    m.set_sendaddr("川沙路 1234 号");
-    m.set_tocity1("北京市市辖区朝阳区");
-    m.set_recaddr("建国路 88 号 3 号楼");
-    m.set_goodsunit("件");
-    m.set_goodsname("钢材");
-    m.set_sendname("张三");
-    m.set_sendtel("13800000000");
-    m.set_recname("李四");
-    m.set_rectel("13900000000");
-    m.path_city_id = {310100, 320100, 110100};
+    bench_support::fill_typical_waybill(m);
     return build_packet([&](Buffer b) { return m.save(b); });
 }
 
