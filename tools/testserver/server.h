@@ -1,0 +1,69 @@
+#pragma once
+
+#include "request_handler.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+struct ServerOptions {
+    std::string listen_address = "127.0.0.1";
+    std::uint16_t port = 27272; // 0 lets the system pick a free port
+    bool verbose = false;
+    // A client whose unsent answers pile up past this (it does not read) is dropped.
+    std::size_t max_send_queue = std::size_t{4} << 20;
+    // A client whose unprocessed bytes grow past this is dropped.
+    std::size_t max_receive_buffer = std::size_t{1} << 20;
+    std::size_t max_clients = 1000;
+};
+
+// Serves many clients at once from one thread: one poll() loop over the listening socket, a
+// wake-up pipe and every connection. Each client has its own buffers and session, so one that
+// misbehaves (garbage, half a packet, a sudden disconnect) is dropped alone.
+class Server {
+public:
+    // Binds and listens at once, so that port() is known before run(); throws std::system_error
+    // when the address cannot be used.
+    Server(Store& store, const PlaceNames& places, ServerOptions options, std::ostream& log);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::size_t client_count() const { return client_count_.load(); }
+
+    // Serves until stop() is called, then closes every connection.
+    void run();
+    // Safe to call from another thread and from a signal handler.
+    void stop();
+
+private:
+    struct Connection;
+
+    void accept_clients();
+    // Each returns false when the connection has to go.
+    bool receive(Connection& c);
+    bool process(Connection& c);
+    bool flush(Connection& c);
+    void log_line(const Connection* c, const std::string& text);
+
+    RequestHandler handler_;
+    ServerOptions options_;
+    std::ostream& log_;
+    int listen_fd_ = -1;
+    int wake_read_ = -1;
+    int wake_write_ = -1;
+    std::uint16_t port_ = 0;
+    int next_session_ = 0;
+    std::atomic<bool> stop_requested_{false};
+    std::atomic<std::size_t> client_count_{0};
+    std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+} // namespace testserver

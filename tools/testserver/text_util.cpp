@@ -1,0 +1,83 @@
+#include "text_util.h"
+
+#include <charconv>
+
+namespace testserver {
+
+std::vector<std::string> split(std::string_view text, std::string_view sep)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at; !sep.empty() && (at = text.find(sep, start)) != std::string_view::npos;
+         start = at + sep.size())
+        pieces.emplace_back(text.substr(start, at - start));
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string> split_fields(std::string_view line)
+{
+    auto fields = split(line, "\t");
+    if (!line.empty() && line.back() == '\t')
+        fields.pop_back();
+    return fields;
+}
+
+std::string join_fields(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (const auto& f : fields) {
+        line += f;
+        line += '\t';
+    }
+    return line;
+}
+
+std::string_view trim(std::string_view s)
+{
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool same_station(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::optional<std::int64_t> parse_int(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+std::int64_t int_or_zero(std::string_view s)
+{
+    return parse_int(trim(s)).value_or(0);
+}
+
+bool contains(std::string_view hay, std::string_view needle)
+{
+    return hay.find(needle) != std::string_view::npos;
+}
+
+bool has_any_of(std::string_view text, std::string_view chars)
+{
+    return text.find_first_of(chars) != std::string_view::npos;
+}
+
+} // namespace testserver
