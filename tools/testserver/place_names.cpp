@@ -35,11 +35,6 @@ std::optional<std::int32_t> PlaceNames::county_by_name(std::int32_t city, std::s
     return std::nullopt;
 }
 
-std::string PlaceNames::county_name(std::int32_t county) const
-{
-    return directory_->get_address_names(county).county;
-}
-
 std::int32_t PlaceNames::city_of(std::int32_t code) const
 {
     auto it = city_of_.find(code);

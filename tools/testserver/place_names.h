@@ -22,8 +22,6 @@ public:
     std::optional<std::int32_t> city_by_name(std::string_view province_and_city) const;
     // The county of the city with that name.
     std::optional<std::int32_t> county_by_name(std::int32_t city, std::string_view county) const;
-    // The county's name, empty for a code that is no county.
-    std::string county_name(std::int32_t county) const;
     // The city of a county or city code; 0 for an unknown code.
     std::int32_t city_of(std::int32_t code) const;
     // Province, city and county names joined as a place text, each left out when it repeats

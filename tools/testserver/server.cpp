@@ -181,12 +181,10 @@ void Server::run()
         }
         if (fds[1].revents & POLLIN)
             accept_clients();
-        client_count_.store(connections_.size());
     }
     for (auto& c : connections_)
         close(c->fd);
     connections_.clear();
-    client_count_.store(0);
 }
 
 void Server::accept_clients()

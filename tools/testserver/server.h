@@ -36,7 +36,6 @@ public:
     Server& operator=(const Server&) = delete;
 
     std::uint16_t port() const { return port_; }
-    std::size_t client_count() const { return client_count_.load(); }
 
     // Serves until stop() is called, then closes every connection.
     void run();
@@ -62,7 +61,6 @@ private:
     std::uint16_t port_ = 0;
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
-    std::atomic<std::size_t> client_count_{0};
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 
