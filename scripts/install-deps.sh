@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev
   fonts-noto-cjk xvfb xauth python3
+  dbus-daemon gnome-keyring
 )
 
 missing=()
