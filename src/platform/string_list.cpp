@@ -1,24 +1,13 @@
 #include "platform/string_list.h"
 
 #include "platform/ansi.h"
+#include "platform/text.h"
 
 #include <fstream>
 #include <iterator>
 
 namespace platform {
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
 
 constexpr std::string_view bom_utf8 = "\xEF\xBB\xBF";
 constexpr std::string_view bom_utf16le = "\xFF\xFE";

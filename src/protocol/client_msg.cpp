@@ -1,5 +1,7 @@
 #include "protocol/client_msg.h"
 
+#include "platform/text.h"
+
 #include "protocol/text_split.h"
 
 #include <algorithm>
@@ -16,16 +18,10 @@ bool names_none(std::string_view text)
     return !text.empty() && text.front() == '_';
 }
 
-char fold_ascii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Station names are typed by people: Latin letters may differ in case, nothing else may.
-// UTF-8 keeps every byte of a non-ASCII character at 0x80 or above, so folding bytes is safe.
 bool same_station(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return fold_ascii(x) == fold_ascii(y); });
+    return platform::equal_ignoring_ascii_case(a, b);
 }
 
 struct Step {

@@ -1,6 +1,7 @@
 #include "protocol/msg.h"
 
 #include "platform/ansi.h"
+#include "platform/text.h"
 #include "protocol/wire_text.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
         code = r.get<std::int32_t>();
 
     for (auto t : {t_path, t_station_from, t_station_to})
-        _texts[t] = std::string(trim_controls(_texts[t]));
+        _texts[t] = std::string(platform::trim_blanks(_texts[t]));
     path_city_id.erase(std::find(path_city_id.begin(), path_city_id.end(), 0), path_city_id.end());
     return r.ok();
 }

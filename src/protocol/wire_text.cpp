@@ -1,6 +1,7 @@
 #include "protocol/wire_text.h"
 
 #include "platform/ansi.h"
+#include "platform/text.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,19 +25,9 @@ std::string get_text(platform::ByteReader& r)
     return platform::ansi_to_utf8(r.get_bytes(n));
 }
 
-std::string_view trim_controls(std::string_view s)
-{
-    auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!s.empty() && is_blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string fixed_field_text(const char* field, std::size_t size)
 {
-    return platform::ansi_to_utf8(trim_controls(std::string_view(field, size)));
+    return platform::ansi_to_utf8(platform::trim_blanks(std::string_view(field, size)));
 }
 
 } // namespace protocol

@@ -15,7 +15,4 @@ std::string get_text(platform::ByteReader& r);
 // A fixed-width GBK field as UTF-8, without leading and trailing bytes of value 32 or below.
 std::string fixed_field_text(const char* field, std::size_t size);
 
-// Removes leading and trailing characters whose code is 32 or below.
-std::string_view trim_controls(std::string_view s);
-
 } // namespace protocol

@@ -1,20 +1,10 @@
 #include "regions/region_directory.h"
 
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 namespace regions {
 namespace {
-
-// Bytes up to 0x20 are exactly the characters up to U+0020 in UTF-8, so trimming by byte is safe.
-std::string_view trimmed(std::string_view text)
-{
-    const auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 template <class Map, class Key>
 auto find_value(const Map& map, const Key& key) -> typename Map::mapped_type
@@ -64,7 +54,7 @@ const TProvinceInformation* RegionDirectory::get_province(std::int32_t code) con
 
 void RegionDirectory::get_xian_list(std::string_view key, platform::StringList& list) const
 {
-    const TCityInformation* city = find_value(city_name_dict_, trimmed(key));
+    const TCityInformation* city = find_value(city_name_dict_, platform::trim_blanks(key));
     Refill refill(list);
     if (!city)
         return;
@@ -74,7 +64,7 @@ void RegionDirectory::get_xian_list(std::string_view key, platform::StringList& 
 
 void RegionDirectory::get_city_list(std::string_view province_name, platform::StringList& list) const
 {
-    const TProvinceInformation* province = find_value(province_name_dict_, trimmed(province_name));
+    const TProvinceInformation* province = find_value(province_name_dict_, platform::trim_blanks(province_name));
     Refill refill(list);
     if (!province)
         return;

@@ -1,4 +1,5 @@
 #include "handlers.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "protocol/commands.h"
@@ -25,7 +26,7 @@ std::string reply_text(const json& reply)
 // A JSON login answers with the user record's names and values as members of its own.
 json json_login(Context& ctx, const json& request, std::string& log)
 {
-    auto code = std::string(trim(member(request, "user_code")));
+    auto code = std::string(platform::trim_blanks(member(request, "user_code")));
     const auto* a = ctx.store.account_by_code(code);
     if (!a || a->password != member(request, "pass")) {
         ctx.session.user_id = 0;

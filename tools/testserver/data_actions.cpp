@@ -1,4 +1,5 @@
 #include "handlers.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "protocol/commands.h"
@@ -33,7 +34,7 @@ Answer refused(std::string text)
 Answer get_station(Context& ctx, const protocol::DataActionRequest& q)
 {
     auto city = static_cast<std::int32_t>(int_or_zero(q.p1));
-    auto county_name = trim(q.p2);
+    auto county_name = platform::trim_blanks(q.p2);
     auto county = county_name.empty() ? std::optional<std::int32_t>(0) : ctx.places.county_by_name(city, county_name);
     Answer a;
     for (const auto& s : ctx.store.stations)
@@ -46,7 +47,7 @@ Answer get_station_path(Context& ctx, const protocol::DataActionRequest& q)
 {
     Answer a;
     for (const auto& r : ctx.store.routes)
-        if (same_station(r.start_name, trim(q.p1)))
+        if (same_station(r.start_name, platform::trim_blanks(q.p1)))
             a.lines.push_back(r.line());
     return a;
 }
@@ -64,12 +65,12 @@ Answer set_station_path(Context& ctx, const protocol::DataActionRequest& q)
     const auto* user = ctx.user();
     if (!user)
         return refused("保存失败：请先登录");
-    if (!same_station(trim(q.p1), user->station))
+    if (!same_station(platform::trim_blanks(q.p1), user->station))
         return refused("保存失败：只能修改本站的路线");
     auto fields = split_fields(q.p3);
     if (fields.size() != 7 || q.p3.size() > max_line)
         return refused("保存失败：路线格式不正确");
-    auto key = trim(fields[6]);
+    auto key = platform::trim_blanks(fields[6]);
     if (q.p2 == "delete") {
         auto* route = own_route(ctx, *user, key);
         if (!route)
@@ -79,8 +80,8 @@ Answer set_station_path(Context& ctx, const protocol::DataActionRequest& q)
     }
     if (q.p2 != "save")
         return refused("保存失败：不支持的操作");
-    auto end_name = std::string(trim(fields[3]));
-    auto time = std::string(trim(fields[5]));
+    auto end_name = std::string(platform::trim_blanks(fields[3]));
+    auto time = std::string(platform::trim_blanks(fields[5]));
     if (end_name.empty() || has_any_of(end_name, name_breakers) || has_any_of(time, line_breakers))
         return refused("保存失败：站名或时间含有不能使用的字符");
     auto mileage = std::to_string(int_or_zero(fields[4]));
@@ -108,10 +109,10 @@ PlaceAndStation place_and_station(std::string_view text)
 {
     auto tab = text.find('\t');
     if (tab == std::string_view::npos)
-        return {std::nullopt, std::string(trim(text))};
-    auto city = trim(text.substr(0, tab));
+        return {std::nullopt, std::string(platform::trim_blanks(text))};
+    auto city = platform::trim_blanks(text.substr(0, tab));
     return {city.empty() ? std::nullopt : std::optional<std::int32_t>(int_or_zero(city)),
-            std::string(trim(text.substr(tab + 1)))};
+            std::string(platform::trim_blanks(text.substr(tab + 1)))};
 }
 
 template <class Match>
@@ -126,8 +127,8 @@ Answer search_routes(Context& ctx, Match matches)
 
 Answer search_path(Context& ctx, const protocol::DataActionRequest& q)
 {
-    auto from = trim(q.p1);
-    auto to = trim(q.p2);
+    auto from = platform::trim_blanks(q.p1);
+    auto to = platform::trim_blanks(q.p2);
     return search_routes(ctx, [&](const StationRoute& r) { return contains(r.start_name, from) && contains(r.end_name, to); });
 }
 
@@ -170,7 +171,7 @@ struct BookActions {
         const auto* user = ctx.user();
         if (!user)
             return refused("删除失败：请先登录");
-        if (!(ctx.store.*book).remove(user->id, trim(q.p1)))
+        if (!(ctx.store.*book).remove(user->id, platform::trim_blanks(q.p1)))
             return refused("删除失败：记录不存在");
         return {{}, "删除成功"};
     }

@@ -1,6 +1,7 @@
 #include "deal_route.h"
 
 #include "station_rules.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "protocol/head_rec.h"
@@ -22,13 +23,13 @@ bool apply_deal_route(protocol::TMsg& m, std::string_view deal_param)
     auto names = split(pieces[0], "->");
     std::vector<std::int32_t> codes;
     for (const auto& text : split(pieces[1], ",")) {
-        auto code = parse_int(trim(text));
+        auto code = parse_int(platform::trim_blanks(text));
         if (!code || *code <= 0 || *code > INT32_MAX)
             return false;
         codes.push_back(static_cast<std::int32_t>(*code));
     }
     if (codes.size() < 2 || names.size() != codes.size() ||
-        std::any_of(names.begin(), names.end(), [](const auto& n) { return trim(n).empty(); }))
+        std::any_of(names.begin(), names.end(), [](const auto& n) { return platform::trim_blanks(n).empty(); }))
         return false;
 
     auto routed = m;

@@ -1,5 +1,6 @@
 #include "record_book.h"
 
+#include "platform/text.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -75,12 +76,12 @@ SaveOutcome RecordBook::save(std::int32_t owner, std::string_view line, std::str
     if (fields.size() != kind_->field_count)
         return refused("记录格式不正确");
     for (auto& f : fields)
-        f = std::string(trim(f));
+        f = std::string(platform::trim_blanks(f));
     fields[1] = std::to_string(owner);
     for (auto i : kind_->integer_fields)
         fields[i] = std::to_string(int_or_zero(fields[i]));
 
-    old_key = trim(old_key);
+    old_key = platform::trim_blanks(old_key);
     Record* existing = old_key.empty() ? nullptr : find(owner, old_key);
     if (!old_key.empty() && !existing)
         return refused("记录不存在");

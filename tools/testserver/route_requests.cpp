@@ -1,5 +1,6 @@
 #include "handlers.h"
 #include "route_finder.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "platform/ansi.h"
@@ -21,14 +22,14 @@ std::optional<std::string> on_get_path(Context& ctx, Packet p)
         return std::nullopt;
     auto dest = split(q->s_to, "\t");
     RouteQuery query;
-    query.from = std::string(trim(q->s_from));
+    query.from = std::string(platform::trim_blanks(q->s_from));
     query.max_legs = q->max_path;
     query.same_city_change = q->allow_same_city != 0;
     std::string text;
     std::size_t count = 0;
-    if (auto city = ctx.places.city_by_name(trim(dest[0]))) {
+    if (auto city = ctx.places.city_by_name(platform::trim_blanks(dest[0]))) {
         query.dest_city = *city;
-        auto county_name = dest.size() > 1 ? trim(dest[1]) : std::string_view();
+        auto county_name = dest.size() > 1 ? platform::trim_blanks(dest[1]) : std::string_view();
         auto county = county_name.empty() ? std::optional<std::int32_t>(0) : ctx.places.county_by_name(*city, county_name);
         query.dest_county = county.value_or(-1);
         for (const auto& line : find_routes(ctx.store, query)) {

@@ -3,6 +3,7 @@
 #include "place_names.h"
 #include "station_rules.h"
 #include "store.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "platform/date_time.h"
@@ -21,11 +22,11 @@ public:
     Fields(const std::vector<std::string>& pieces, int line_no) : line_no_(line_no)
     {
         for (std::size_t i = 1; i < pieces.size(); ++i) {
-            auto piece = trim(pieces[i]);
+            auto piece = platform::trim_blanks(pieces[i]);
             auto eq = piece.find('=');
             if (eq == std::string_view::npos)
                 fail("field without '=': " + std::string(piece));
-            values_[std::string(trim(piece.substr(0, eq)))] = std::string(trim(piece.substr(eq + 1)));
+            values_[std::string(platform::trim_blanks(piece.substr(0, eq)))] = std::string(platform::trim_blanks(piece.substr(eq + 1)));
         }
     }
 
@@ -84,12 +85,12 @@ public:
 
     void read_line(std::string_view line, int line_no)
     {
-        line = trim(line);
+        line = platform::trim_blanks(line);
         if (line.empty() || line.front() == '#')
             return;
         auto pieces = split(line, "|");
         Fields f(pieces, line_no);
-        auto kind = std::string(trim(pieces[0]));
+        auto kind = std::string(platform::trim_blanks(pieces[0]));
         if (kind == "station")
             station(f);
         else if (kind == "account")

@@ -1,5 +1,6 @@
 #include "handlers.h"
 
+#include "platform/text.h"
 #include "text_util.h"
 
 #include "protocol/commands.h"
@@ -20,7 +21,7 @@ std::optional<std::string> on_login(Context& ctx, Packet p)
     auto q = protocol::read_request_login(p);
     if (!q)
         return std::nullopt;
-    auto code = std::string(trim(q->user));
+    auto code = std::string(platform::trim_blanks(q->user));
     const auto* a = ctx.store.account_by_code(code);
     if (!a || a->password != q->pass) {
         ctx.session.user_id = 0;

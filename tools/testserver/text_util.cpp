@@ -1,5 +1,7 @@
 #include "text_util.h"
 
+#include "platform/text.h"
+
 #include <charconv>
 
 namespace testserver {
@@ -33,25 +35,9 @@ std::string join_fields(const std::vector<std::string>& fields)
     return line;
 }
 
-std::string_view trim(std::string_view s)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool same_station(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
+    return platform::equal_ignoring_ascii_case(a, b);
 }
 
 std::optional<std::int64_t> parse_int(std::string_view s)
@@ -67,7 +53,7 @@ std::optional<std::int64_t> parse_int(std::string_view s)
 
 std::int64_t int_or_zero(std::string_view s)
 {
-    return parse_int(trim(s)).value_or(0);
+    return parse_int(platform::trim_blanks(s)).value_or(0);
 }
 
 bool contains(std::string_view hay, std::string_view needle)

@@ -18,9 +18,6 @@ std::vector<std::string> split_fields(std::string_view line);
 // A record line: every field followed by a TAB.
 std::string join_fields(const std::vector<std::string>& fields);
 
-// Removes leading and trailing characters whose code is 32 or below.
-std::string_view trim(std::string_view s);
-
 // Station names as the client compares them: two empty texts are equal, an empty and a
 // non-empty one differ, otherwise ASCII letters match without regard to case.
 bool same_station(std::string_view a, std::string_view b);

@@ -1,6 +1,7 @@
 #include "waybill_search.h"
 
 #include "station_rules.h"
+#include "platform/text.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -32,15 +33,15 @@ bool concerns_city(const protocol::TMsg& m, std::int32_t city)
 }
 
 WaybillQuery::WaybillQuery(const protocol::SearchMsgRequest& q)
-    : city_(q.city_id), own_(q.is_mymsg), station_(trim(q.my_station)), address_(trim(q.to[3]))
+    : city_(q.city_id), own_(q.is_mymsg), station_(platform::trim_blanks(q.my_station)), address_(platform::trim_blanks(q.to[3]))
 {
     for (std::size_t i = 0; i < 3; ++i)
-        if (auto place = trim(q.to[i]); !place.empty())
+        if (auto place = platform::trim_blanks(q.to[i]); !place.empty())
             places_.emplace_back(place);
     for (auto& w : split(q.keyword, " "))
         if (!w.empty())
             words_.push_back(w);
-    auto id_text = trim(q.id_str);
+    auto id_text = platform::trim_blanks(q.id_str);
     number_given_ = !id_text.empty();
     number_ = parse_int(id_text);
 
@@ -115,7 +116,7 @@ bool PlaceQuery::matches(const protocol::TMsg& m) const
                              const std::string& text) {
         bool any_given = false;
         for (const auto& p : wanted) {
-            auto name = trim(p.name);
+            auto name = platform::trim_blanks(p.name);
             if (p.id <= 0 && name.empty())
                 continue;
             any_given = true;
@@ -130,10 +131,10 @@ bool PlaceQuery::matches(const protocol::TMsg& m) const
     if (!place_matches(q_->from, m.city_id(), m.address_id_send(), m.fromcity1()) ||
         !place_matches(q_->to, m.city_id_end(), m.address_id_receive(), m.tocity1()))
         return false;
-    auto goods = trim(q_->msg);
+    auto goods = platform::trim_blanks(q_->msg);
     if (!goods.empty() && !contains(m.msg(), goods) && !contains(m.goodsname(), goods))
         return false;
-    auto tel = trim(q_->tel);
+    auto tel = platform::trim_blanks(q_->tel);
     return tel.empty() || contains(m.sendtel(), tel) || contains(m.rectel(), tel);
 }
 
