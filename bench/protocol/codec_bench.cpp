@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace protocol;
@@ -29,9 +32,14 @@ std::vector<std::uint8_t> waybill_bytes()
     return build_packet([&](Buffer b) { return m.save(b); });
 }
 
-void BM_CopyWaybillBytes(benchmark::State& state)
+std::vector<std::uint8_t> result_bytes()
 {
-    auto src = waybill_bytes();
+    return build_packet([](Buffer b) { return make_reply_result(b, {42, 2, 1, 1234567, "发布成功"}); });
+}
+
+// The floor: copying the same number of bytes once.
+void copy_bytes(benchmark::State& state, const std::vector<std::uint8_t>& src)
+{
     std::vector<std::uint8_t> dst(src.size());
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), src.size());
@@ -40,7 +48,18 @@ void BM_CopyWaybillBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
+
+void BM_CopyWaybillBytes(benchmark::State& state)
+{
+    copy_bytes(state, waybill_bytes());
+}
 BENCHMARK(BM_CopyWaybillBytes);
+
+void BM_CopyResultBytes(benchmark::State& state)
+{
+    copy_bytes(state, result_bytes());
+}
+BENCHMARK(BM_CopyResultBytes);
 
 void BM_SaveThenLoadWaybill(benchmark::State& state)
 {
@@ -70,4 +89,38 @@ void BM_ResultBuildThenRead(benchmark::State& state)
 }
 BENCHMARK(BM_ResultBuildThenRead);
 
+// Prints each codec benchmark's time as a multiple of the copy of the same bytes.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        ratio("BM_SaveThenLoadWaybill", "BM_CopyWaybillBytes");
+        ratio("BM_ResultBuildThenRead", "BM_CopyResultBytes");
+    }
+
+private:
+    void ratio(const std::string& work, const std::string& floor)
+    {
+        if (seconds_.count(work) && seconds_.count(floor) && seconds_[floor] > 0)
+            std::printf("%s takes %.0fx the copy of its bytes\n", work.c_str(), seconds_[work] / seconds_[floor]);
+    }
+
+    std::map<std::string, double> seconds_;
+};
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
