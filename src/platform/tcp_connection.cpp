@@ -1,5 +1,6 @@
 #include "platform/tcp_connection.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,7 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = TcpConnection::Clock;
 
 int remaining_ms(Clock::time_point deadline)
 {
@@ -47,18 +48,20 @@ TcpConnection::~TcpConnection()
     close();
 }
 
-bool TcpConnection::connect(const std::string& host, std::uint16_t port, int timeout_ms)
+bool TcpConnection::connect(const std::string& host, std::uint16_t port, int timeout_ms,
+                            const std::function<bool()>& cancelled)
 {
     close();
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (const auto& address : split_hosts(host)) {
-        if (connect_one(address, port, remaining_ms(deadline)))
+        if (connect_one(address, port, deadline, cancelled))
             return true;
     }
     return false;
 }
 
-bool TcpConnection::connect_one(const std::string& address, std::uint16_t port, int timeout_ms)
+bool TcpConnection::connect_one(const std::string& address, std::uint16_t port, Clock::time_point deadline,
+                                const std::function<bool()>& cancelled)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -75,10 +78,14 @@ bool TcpConnection::connect_one(const std::string& address, std::uint16_t port, 
         return false;
     int r = ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
     if (r < 0 && errno == EINPROGRESS) {
+        constexpr int slice_ms = 20;
         pollfd p{fd, POLLOUT, 0};
+        int ready = 0;
+        while (ready == 0 && remaining_ms(deadline) > 0 && !(cancelled && cancelled()))
+            ready = ::poll(&p, 1, std::min(slice_ms, remaining_ms(deadline)));
         int error = 0;
         socklen_t len = sizeof error;
-        if (::poll(&p, 1, timeout_ms) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0)
+        if (ready == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0)
             r = 0;
     }
     if (r != 0) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,14 +19,18 @@ struct ConnectionError : std::runtime_error {
 // the socket without waiting; read_bytes() waits for what it needs.
 class TcpConnection {
 public:
+    using Clock = std::chrono::steady_clock;
+
     TcpConnection() = default;
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
     ~TcpConnection();
 
     // host may hold several addresses separated by commas; they are tried in turn until one
-    // connects, all within timeout_ms together.
-    bool connect(const std::string& host, std::uint16_t port, int timeout_ms);
+    // connects, all within timeout_ms together. cancelled is asked now and then while a
+    // connection is pending, so that its owner can give up early.
+    bool connect(const std::string& host, std::uint16_t port, int timeout_ms,
+                 const std::function<bool()>& cancelled = {});
     // Takes whatever has arrived into the input buffer, without waiting; true while the
     // connection is up or received bytes remain buffered.
     bool connected();
@@ -38,7 +44,8 @@ public:
 
 private:
     bool receive_available();
-    bool connect_one(const std::string& address, std::uint16_t port, int timeout_ms);
+    bool connect_one(const std::string& address, std::uint16_t port, Clock::time_point deadline,
+                     const std::function<bool()>& cancelled);
 
     int fd_ = -1;
     bool peer_closed_ = false;

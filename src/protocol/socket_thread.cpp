@@ -37,7 +37,8 @@ void TSocketThread::call_on_cmd()
 void TSocketThread::execute()
 {
     auto tcp = std::make_unique<platform::TcpConnection>();
-    _connected = tcp->connect(_server_ip, static_cast<std::uint16_t>(_port), connect_timeout_ms);
+    _connected = tcp->connect(_server_ip, static_cast<std::uint16_t>(_port), connect_timeout_ms,
+                              [this] { return terminated(); });
     if (!_connected)
         return;
     run_passes(*tcp);

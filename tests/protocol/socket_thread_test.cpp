@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace protocol;
 using namespace std::chrono_literals;
@@ -132,4 +136,52 @@ TEST(SocketThread, APacketWhoseBodyNeverComesClosesTheConnection)
     ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }, 10s));
     EXPECT_TRUE(peer.wait_for_disconnects(1));
     EXPECT_TRUE(r.batches.empty());
+}
+
+namespace {
+
+// A listener whose accept queue is full: further connection attempts stay pending.
+class FullListener {
+public:
+    FullListener()
+    {
+        listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listen_fd_, 0);
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers_.push_back(fd);
+        }
+    }
+    ~FullListener()
+    {
+        for (int fd : fillers_)
+            ::close(fd);
+        ::close(listen_fd_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    int listen_fd_;
+    std::uint16_t port_;
+    std::vector<int> fillers_;
+};
+
+} // namespace
+
+TEST(SocketThread, StopsWhileConnecting)
+{
+    FullListener listener;
+    Recorder r(listener.port());
+    r.thread->start();
+    std::this_thread::sleep_for(50ms); // let the attempt start
+    EXPECT_FALSE(r.thread->connected());
+    r.thread.reset(); // gives up the pending attempt instead of waiting out its time-out
 }
