@@ -1,11 +1,21 @@
 #include "platform/ansi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
+
+namespace gbk {
+// Generated from the C library's converter when the program is built.
+extern const char16_t to_unicode[0x8000];
+extern const std::uint16_t to_gbk[0x10000];
+} // namespace gbk
+
 namespace {
 
 // One converter per direction and thread: opening a converter costs far more than a short
@@ -75,22 +85,94 @@ bool is_ascii(std::string_view s)
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The code point of the UTF-8 sequence at the start of s and the bytes it takes; no code
+// point for a sequence that is broken, overlong or a surrogate.
+std::pair<std::optional<char32_t>, std::size_t> decode_utf8(std::string_view s)
+{
+    auto b = static_cast<unsigned char>(s[0]);
+    std::size_t n = b >= 0xF5 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    std::size_t available = utf8_sequence_length(s);
+    if (n == 0 || available < n)
+        return {std::nullopt, available};
+    char32_t cp = b & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i)
+        cp = cp << 6 | (static_cast<unsigned char>(s[i]) & 0x3F);
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {std::nullopt, n};
+    return {cp, n};
+}
+
+void append_utf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+    } else {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 } // namespace
 
 std::string utf8_to_ansi(std::string_view utf8)
 {
     if (is_ascii(utf8))
         return std::string(utf8);
-    thread_local Converter c("GBK", "UTF-8");
-    return c.convert(utf8, "?", utf8_sequence_length);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        auto [cp, length] = decode_utf8(utf8.substr(i));
+        std::uint16_t code = cp && *cp <= 0xFFFF ? gbk::to_gbk[*cp] : 0;
+        if (code == 0)
+            out += '?';
+        else if (code < 0x100)
+            out += static_cast<char>(code);
+        else {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        }
+        i += length;
+    }
+    return out;
 }
 
 std::string ansi_to_utf8(std::string_view ansi)
 {
     if (is_ascii(ansi))
         return std::string(ansi);
-    thread_local Converter c("UTF-8", "GBK");
-    return c.convert(ansi, "?", [](std::string_view) { return size_t{1}; });
+    std::string out;
+    out.reserve(ansi.size() * 3 / 2);
+    for (std::size_t i = 0; i < ansi.size();) {
+        auto b = static_cast<unsigned char>(ansi[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        char16_t c = 0;
+        if (i + 1 < ansi.size() && static_cast<unsigned char>(ansi[i + 1]) >= 0x40)
+            c = gbk::to_unicode[(b - 0x80) << 8 | static_cast<unsigned char>(ansi[i + 1])];
+        if (c != 0) {
+            append_utf8(out, c);
+            i += 2;
+            continue;
+        }
+        c = gbk::to_unicode[(b - 0x80) << 8]; // a character of one byte
+        if (c != 0)
+            append_utf8(out, c);
+        else
+            out += '?';
+        ++i;
+    }
+    return out;
 }
 
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian)

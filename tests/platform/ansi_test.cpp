@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <optional>
+
 using platform::ansi_to_utf8;
 using platform::utf8_to_ansi;
 
@@ -38,4 +41,79 @@ TEST(Ansi, Utf16BothByteOrders)
         EXPECT_EQ(platform::utf16_to_utf8(platform::utf8_to_utf16(utf8, big_endian), big_endian), utf8);
     EXPECT_EQ(platform::utf8_to_utf16("A", false), std::string("A\0", 2));
     EXPECT_EQ(platform::utf8_to_utf16("A", true), std::string("\0A", 2));
+}
+
+namespace {
+
+// The C library's converter, one character at a time: the reference the tables come from.
+std::optional<std::string> iconv_one(const char* to, const char* from, const std::string& in)
+{
+    iconv_t cd = iconv_open(to, from);
+    std::string out(8, '\0');
+    char* src = const_cast<char*>(in.data());
+    char* dst = out.data();
+    std::size_t src_left = in.size();
+    std::size_t dst_left = out.size();
+    bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1) && src_left == 0;
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+std::string utf8_of(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | cp >> 6);
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | cp >> 12);
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(Ansi, EveryCharacterConvertsAsTheSystemConverterDoes)
+{
+    for (unsigned lead = 0x81; lead <= 0xFF; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            auto expected = iconv_one("UTF-8", "GBK", pair);
+            if (expected)
+                ASSERT_EQ(ansi_to_utf8(pair), *expected) << lead << " " << trail;
+            else
+                ASSERT_EQ(ansi_to_utf8(pair).front(), '?') << lead << " " << trail;
+        }
+    }
+    for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        auto expected = iconv_one("GBK", "UTF-8", utf8_of(cp));
+        ASSERT_EQ(utf8_to_ansi(utf8_of(cp)), expected.value_or("?")) << static_cast<unsigned>(cp);
+    }
+}
+
+TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\xC0\x80" "a", "?a"},       // overlong
+        {"\xED\xA0\x80" "a", "?a"},   // a surrogate
+        {"\xF5\x80\x80\x80", "?"},    // no such lead byte
+        {"\x80" "a", "?a"},           // a lone continuation byte
+        {"\xE4\xB8" "a", "?a"},       // cut short before another character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8_to_ansi(c.in), c.out) << c.in;
+    EXPECT_EQ(ansi_to_utf8("\x80"), "€"); // the one character of one byte above ASCII
 }
