@@ -73,6 +73,9 @@ int main(int argc, char** argv)
             to_gbk[cp] = out[0] << 8 | out[1];
     }
 
+    iconv_close(decode);
+    iconv_close(encode);
+
     std::FILE* f = std::fopen(argv[1], "w");
     if (!f)
         return 1;
