@@ -7,6 +7,9 @@
 #include "protocol/commands.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <thread>
 
 namespace testserver_test {
 namespace {
@@ -37,6 +40,37 @@ protected:
 
     protocol::TClient client_;
 };
+
+// A second station's client on the same server.
+struct OtherClient {
+    protocol::TClient client;
+
+    OtherClient(std::uint16_t port, const char* user, const char* pass)
+    {
+        client.set_stop_pause(0ms);
+        client.set_server_ip("127.0.0.1");
+        client.set_port(port);
+        client.set_on_waite_event([] { platform::check_synchronize(); });
+        client.set_user(user);
+        client.set_pass(pass);
+        client.set_softtype("1");
+    }
+};
+
+bool pump_until(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        if (!platform::check_synchronize())
+            std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+bool in_feed(const protocol::TClient& c, std::int64_t id)
+{
+    const auto& feed = c.client_msg_city();
+    return std::any_of(feed.begin(), feed.end(), [&](const auto& m) { return m->id() == id; });
+}
 
 TEST_F(ClientEndToEndTest, LoginPublishAndCityFeed)
 {
@@ -72,6 +106,73 @@ TEST_F(ClientEndToEndTest, LoginPublishAndCityFeed)
     EXPECT_EQ((*it)->msg(), "端到端测试货物");
     EXPECT_EQ((*it)->city_flow_no, client_.city_flow_no_max());
     EXPECT_EQ(client_.all_msg_count(), client_.city_flow_no_max() + 1);
+}
+
+TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
+{
+    ASSERT_TRUE(client_.connect());
+    ASSERT_TRUE(log_in("sh01", "sh01pass"));
+    client_.set_user(sh01.station); // as the data module does after a login
+    protocol::TClientMsg msg;
+    static_cast<protocol::TMsg&>(msg) = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100},
+                                                     "全流程测试货物");
+    const auto* published = client_.add_msg_and_wait(msg, 5000);
+    ASSERT_TRUE(published && published->v == 1);
+    auto id = published->id_msg;
+    client_.change_city(310100);
+    ASSERT_TRUE(client_.get_city_msg_and_wait(5000));
+    ASSERT_TRUE(in_feed(client_, id));
+
+    // Another station takes the waybill; the refresh then concludes it in this client's feed.
+    OtherClient carrier(server_->port(), "nj01", "nj01pass");
+    ASSERT_TRUE(carrier.client.connect());
+    ASSERT_TRUE(carrier.client.login_and_wait(5000));
+    const auto* deal = carrier.client.deal_wait(id, nj01.id, "", 5000);
+    ASSERT_TRUE(deal);
+    EXPECT_EQ(deal->v, nj01.id);
+    client_.add_flow_no_refresh(id);
+    ASSERT_TRUE(client_.get_flow_no_refresh());
+    ASSERT_TRUE(pump_until([&] { return !in_feed(client_, id); }));
+
+    // The departure station receives the goods; a fresh read shows the new state.
+    const auto* received = client_.change_status_and_wait(id, 103, 5000);
+    ASSERT_TRUE(received);
+    EXPECT_GE(received->v, 1) << received->msg;
+    const auto* read = client_.get_msg_and_wait(id, 1, 5000);
+    ASSERT_TRUE(read && read->v > 0);
+    ASSERT_FALSE(client_.client_msg_get().empty());
+    EXPECT_EQ(client_.client_msg_get().front()->statue(), 103);
+
+    protocol::SearchMsgRequest first_page; // the newest waybills: below the largest number
+    first_page.end_id = std::numeric_limits<std::int64_t>::max();
+    first_page.statue = "send;";
+    ASSERT_TRUE(client_.search_msg_my_and_wait(310100, first_page, 5000));
+    auto mine = client_.take_client_msg_search();
+    EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const auto& m) { return m->id() == id; }));
+    first_page.statue = "未成交";
+    ASSERT_TRUE(client_.search_msg_and_wait(first_page, 5000));
+    EXPECT_FALSE(client_.client_msg_search().empty()); // the seed's open waybills of the city
+    protocol::SearchRequest by_places;
+    by_places.a_city_id = 310100;
+    by_places.max_count = 50;
+    EXPECT_TRUE(client_.search_and_wait(by_places, 5000));
+
+    const auto* routes = client_.get_path_msg_and_wait("上海浦东站", "北京市市辖区", 3, 1, 5000);
+    ASSERT_TRUE(routes);
+    EXPECT_NE(routes->msg.find("110100|北京朝阳站"), std::string::npos);
+    ASSERT_TRUE(client_.data_action_and_wait("get_station", "310100", "", "", 5000));
+    EXPECT_NE(client_.data_action_result().find("上海浦东站"), std::string::npos);
+
+    EXPECT_TRUE(client_.select_app_msg_and_wait("", 5000));
+    EXPECT_TRUE(client_.action_app_msg_and_wait("", 5000));
+    const auto* json = client_.json_login_and_wait(5000);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->cmd, protocol::cmd_json_action);
+    EXPECT_TRUE(client_.json_action_and_wait("action=login", 5000));
+
+    auto before = client_.time_recive_last();
+    client_.echo();
+    EXPECT_TRUE(pump_until([&] { return client_.time_recive_last() != before; }));
 }
 
 } // namespace
