@@ -182,6 +182,9 @@ TEST(SocketThread, StopsWhileConnecting)
     Recorder r(listener.port());
     r.thread->start();
     std::this_thread::sleep_for(50ms); // let the attempt start
+    EXPECT_FALSE(r.thread->finished());
+    r.thread->terminate();
+    // Well before the 5 s connect time-out: the stop request ends the pending attempt.
+    EXPECT_TRUE(pump_until([&] { return r.thread->finished(); }, 2s));
     EXPECT_FALSE(r.thread->connected());
-    r.thread.reset(); // gives up the pending attempt instead of waiting out its time-out
 }
