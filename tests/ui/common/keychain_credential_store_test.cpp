@@ -1,4 +1,4 @@
-#include "ui/keychain_credential_store.h"
+#include "ui/common/keychain_credential_store.h"
 
 #include <QCoreApplication>
 #include <QUuid>

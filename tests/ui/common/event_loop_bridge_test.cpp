@@ -1,0 +1,19 @@
+#include "local_server.h"
+
+#include "protocol/client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The core's blocking login only sees its answer when the bridge runs the socket thread's
+// hand-overs from inside Qt's event loop.
+TEST(EventLoopBridge, BlockingLoginCompletesThroughQtsEventLoop)
+{
+    ui_test::LocalServer server;
+    ui_test::Station station(server.port());
+    station.login("sh01", "sh01pass");
+    EXPECT_TRUE(station.dm().client().logined());
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "local_server.h"
+
+#include "place_names.h"
+#include "regions/region_directory.h"
+#include "seed_loader.h"
+#include "server.h"
+#include "store.h"
+
+#include <gtest/gtest.h>
+
+namespace ui_test {
+namespace {
+
+const testserver::PlaceNames& place_names()
+{
+    static const testserver::PlaceNames names(regions::region_directory());
+    return names;
+}
+
+} // namespace
+
+LocalServer::LocalServer()
+    : store_(std::make_unique<testserver::Store>())
+{
+    testserver::load_seed_file(TESTSERVER_SEED_FILE, *store_, place_names());
+    testserver::ServerOptions options;
+    options.port = 0;
+    server_ = std::make_unique<testserver::Server>(*store_, place_names(), options, log_);
+    thread_ = std::thread([this] { server_->run(); });
+}
+
+LocalServer::~LocalServer()
+{
+    server_->stop();
+    thread_.join();
+}
+
+std::uint16_t LocalServer::port() const
+{
+    return server_->port();
+}
+
+std::optional<std::string> MemoryCredentials::read(const std::string& key)
+{
+    auto it = secrets.find(key);
+    if (it == secrets.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool MemoryCredentials::write(const std::string& key, const std::string& secret)
+{
+    secrets[key] = secret;
+    return true;
+}
+
+bool MemoryCredentials::remove(const std::string& key)
+{
+    secrets.erase(key);
+    return true;
+}
+
+Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
+{
+    datamodule::TDMSetup setup;
+    setup.documents_path = documents_.path().toStdString();
+    setup.server_host = "127.0.0.1";
+    setup.credentials = &credentials_;
+    setup.progress = progress;
+    dm_ = std::make_unique<datamodule::TDM>(setup);
+    dm_->client().set_port(port);
+    // A test has no server thread to let go of; the real program keeps its pause.
+    dm_->client().set_stop_pause(std::chrono::milliseconds(0));
+}
+
+void Station::login(const std::string& user, const std::string& pass)
+{
+    const auto outcome = dm_->login(user, pass, "");
+    ASSERT_TRUE(outcome.ok) << outcome.msg;
+}
+
+} // namespace ui_test

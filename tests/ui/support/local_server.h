@@ -1,0 +1,65 @@
+#pragma once
+
+#include "datamodule/tdm.h"
+#include "platform/credential_store.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace testserver {
+class Server;
+class Store;
+} // namespace testserver
+
+namespace ui_test {
+
+// The local waybill server with the repository's seed, on a free loopback port, served by
+// a thread of its own for as long as the object lives.
+class LocalServer {
+public:
+    LocalServer();
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    std::uint16_t port() const;
+    testserver::Store& store() { return *store_; }
+
+private:
+    std::unique_ptr<testserver::Store> store_;
+    std::ostringstream log_;
+    std::unique_ptr<testserver::Server> server_;
+    std::thread thread_;
+};
+
+// A credential store held in memory.
+class MemoryCredentials final : public platform::CredentialStore {
+public:
+    std::optional<std::string> read(const std::string& key) override;
+    bool write(const std::string& key, const std::string& secret) override;
+    bool remove(const std::string& key) override;
+
+    std::map<std::string, std::string> secrets;
+};
+
+// What one running client has of its own: a documents folder, a credential store and the
+// data module, pointed at a local server. Not logged in; call dm().login(...) or use a window.
+class Station {
+public:
+    explicit Station(std::uint16_t port, datamodule::ProgressPrompt* progress = nullptr);
+    datamodule::TDM& dm() { return *dm_; }
+    // Logs in with a seed account, failing the test when the server refuses.
+    void login(const std::string& user, const std::string& pass);
+
+private:
+    QTemporaryDir documents_;
+    MemoryCredentials credentials_;
+    std::unique_ptr<datamodule::TDM> dm_;
+};
+
+} // namespace ui_test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include <stdexcept>
+#include <string>
+
+class QWidget;
+
+namespace ui_test {
+
+// The child of parent named name, as a user finds a control by its place on the screen.
+// Throws (failing the test with the missing name) when there is none of that type.
+template <class T>
+T* child(const QObject* parent, const QString& name)
+{
+    if (auto* found = parent->findChild<T*>(name))
+        return found;
+    throw std::runtime_error("no child named \"" + name.toStdString() + "\" of the expected type");
+}
+
+// Runs action once on the next modal widget that becomes active (a dialog's exec(), a
+// QMessageBox) and returns at once; the test then calls whatever opens the dialog. When
+// none appears within timeout_ms the test fails; a widget still open then is closed.
+void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms = 5000);
+
+// Processes events until pred holds or timeout_ms passed; returns whether it holds.
+bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
+
+// Saves a picture of the widget as <name>.png in the build's screenshot folder and returns
+// the file's path.
+QString screenshot(QWidget& widget, const QString& name);
+
+} // namespace ui_test
