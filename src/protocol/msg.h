@@ -51,50 +51,77 @@ public:
     const std::string& text(Text t) const { return _texts[t]; }
     void set_text(Text t, std::string v) { _texts[t] = std::move(v); }
 
-#define FREIGHT_TEXT_PROPERTY(name)                                                                \
-    const std::string& name() const { return _texts[t_##name]; }                                   \
-    void set_##name(std::string v) { _texts[t_##name] = std::move(v); }
-    FREIGHT_TEXT_PROPERTY(msg)
-    FREIGHT_TEXT_PROPERTY(station)
-    FREIGHT_TEXT_PROPERTY(station_from)
-    FREIGHT_TEXT_PROPERTY(station_to)
-    FREIGHT_TEXT_PROPERTY(path)
-    FREIGHT_TEXT_PROPERTY(fromcity1)
-    FREIGHT_TEXT_PROPERTY(sendaddr)
-    FREIGHT_TEXT_PROPERTY(tocity1)
-    FREIGHT_TEXT_PROPERTY(recaddr)
-    FREIGHT_TEXT_PROPERTY(goodsunit)
-    FREIGHT_TEXT_PROPERTY(goodsname)
-    FREIGHT_TEXT_PROPERTY(addtion)
-    FREIGHT_TEXT_PROPERTY(sendname)
-    FREIGHT_TEXT_PROPERTY(sendtel)
-    FREIGHT_TEXT_PROPERTY(recname)
-    FREIGHT_TEXT_PROPERTY(rectel)
-    FREIGHT_TEXT_PROPERTY(interface_msgid)
-    FREIGHT_TEXT_PROPERTY(interface_userid)
-#undef FREIGHT_TEXT_PROPERTY
+    const std::string& msg() const { return _texts[t_msg]; }
+    void set_msg(std::string v) { _texts[t_msg] = std::move(v); }
+    const std::string& station() const { return _texts[t_station]; }
+    void set_station(std::string v) { _texts[t_station] = std::move(v); }
+    const std::string& station_from() const { return _texts[t_station_from]; }
+    void set_station_from(std::string v) { _texts[t_station_from] = std::move(v); }
+    const std::string& station_to() const { return _texts[t_station_to]; }
+    void set_station_to(std::string v) { _texts[t_station_to] = std::move(v); }
+    const std::string& path() const { return _texts[t_path]; }
+    void set_path(std::string v) { _texts[t_path] = std::move(v); }
+    const std::string& fromcity1() const { return _texts[t_fromcity1]; }
+    void set_fromcity1(std::string v) { _texts[t_fromcity1] = std::move(v); }
+    const std::string& sendaddr() const { return _texts[t_sendaddr]; }
+    void set_sendaddr(std::string v) { _texts[t_sendaddr] = std::move(v); }
+    const std::string& tocity1() const { return _texts[t_tocity1]; }
+    void set_tocity1(std::string v) { _texts[t_tocity1] = std::move(v); }
+    const std::string& recaddr() const { return _texts[t_recaddr]; }
+    void set_recaddr(std::string v) { _texts[t_recaddr] = std::move(v); }
+    const std::string& goodsunit() const { return _texts[t_goodsunit]; }
+    void set_goodsunit(std::string v) { _texts[t_goodsunit] = std::move(v); }
+    const std::string& goodsname() const { return _texts[t_goodsname]; }
+    void set_goodsname(std::string v) { _texts[t_goodsname] = std::move(v); }
+    const std::string& addtion() const { return _texts[t_addtion]; }
+    void set_addtion(std::string v) { _texts[t_addtion] = std::move(v); }
+    const std::string& sendname() const { return _texts[t_sendname]; }
+    void set_sendname(std::string v) { _texts[t_sendname] = std::move(v); }
+    const std::string& sendtel() const { return _texts[t_sendtel]; }
+    void set_sendtel(std::string v) { _texts[t_sendtel] = std::move(v); }
+    const std::string& recname() const { return _texts[t_recname]; }
+    void set_recname(std::string v) { _texts[t_recname] = std::move(v); }
+    const std::string& rectel() const { return _texts[t_rectel]; }
+    void set_rectel(std::string v) { _texts[t_rectel] = std::move(v); }
+    const std::string& interface_msgid() const { return _texts[t_interface_msgid]; }
+    void set_interface_msgid(std::string v) { _texts[t_interface_msgid] = std::move(v); }
+    const std::string& interface_userid() const { return _texts[t_interface_userid]; }
+    void set_interface_userid(std::string v) { _texts[t_interface_userid] = std::move(v); }
 
-#define FREIGHT_REC_PROPERTY(type, name)                                                           \
-    type name() const { return _rec.name; }                                                        \
-    void set_##name(type v) { _rec.name = v; }
-    FREIGHT_REC_PROPERTY(std::int32_t, statue)
-    FREIGHT_REC_PROPERTY(std::int64_t, prior_msg_id)
-    FREIGHT_REC_PROPERTY(std::int64_t, next_msg_id)
-    FREIGHT_REC_PROPERTY(std::int32_t, city_id)
-    FREIGHT_REC_PROPERTY(std::int32_t, city_id_end)
-    FREIGHT_REC_PROPERTY(std::int32_t, address_id_send)
-    FREIGHT_REC_PROPERTY(std::int32_t, address_id_receive)
-    FREIGHT_REC_PROPERTY(std::int32_t, goodcount)
-    FREIGHT_REC_PROPERTY(double, weight)
-    FREIGHT_REC_PROPERTY(double, volume)
-    FREIGHT_REC_PROPERTY(std::int32_t, type_id)
-    FREIGHT_REC_PROPERTY(std::int32_t, deal_user_id)
-    FREIGHT_REC_PROPERTY(std::int32_t, user_id)
-    FREIGHT_REC_PROPERTY(std::uint8_t, pay_type)
-    FREIGHT_REC_PROPERTY(std::uint8_t, pickup_type_1)
-    FREIGHT_REC_PROPERTY(double, pay_fee)
-    FREIGHT_REC_PROPERTY(double, sure_fee)
-#undef FREIGHT_REC_PROPERTY
+    std::int32_t statue() const { return _rec.statue; }
+    void set_statue(std::int32_t v) { _rec.statue = v; }
+    std::int64_t prior_msg_id() const { return _rec.prior_msg_id; }
+    void set_prior_msg_id(std::int64_t v) { _rec.prior_msg_id = v; }
+    std::int64_t next_msg_id() const { return _rec.next_msg_id; }
+    void set_next_msg_id(std::int64_t v) { _rec.next_msg_id = v; }
+    std::int32_t city_id() const { return _rec.city_id; }
+    void set_city_id(std::int32_t v) { _rec.city_id = v; }
+    std::int32_t city_id_end() const { return _rec.city_id_end; }
+    void set_city_id_end(std::int32_t v) { _rec.city_id_end = v; }
+    std::int32_t address_id_send() const { return _rec.address_id_send; }
+    void set_address_id_send(std::int32_t v) { _rec.address_id_send = v; }
+    std::int32_t address_id_receive() const { return _rec.address_id_receive; }
+    void set_address_id_receive(std::int32_t v) { _rec.address_id_receive = v; }
+    std::int32_t goodcount() const { return _rec.goodcount; }
+    void set_goodcount(std::int32_t v) { _rec.goodcount = v; }
+    double weight() const { return _rec.weight; }
+    void set_weight(double v) { _rec.weight = v; }
+    double volume() const { return _rec.volume; }
+    void set_volume(double v) { _rec.volume = v; }
+    std::int32_t type_id() const { return _rec.type_id; }
+    void set_type_id(std::int32_t v) { _rec.type_id = v; }
+    std::int32_t deal_user_id() const { return _rec.deal_user_id; }
+    void set_deal_user_id(std::int32_t v) { _rec.deal_user_id = v; }
+    std::int32_t user_id() const { return _rec.user_id; }
+    void set_user_id(std::int32_t v) { _rec.user_id = v; }
+    std::uint8_t pay_type() const { return _rec.pay_type; }
+    void set_pay_type(std::uint8_t v) { _rec.pay_type = v; }
+    std::uint8_t pickup_type_1() const { return _rec.pickup_type_1; }
+    void set_pickup_type_1(std::uint8_t v) { _rec.pickup_type_1 = v; }
+    double pay_fee() const { return _rec.pay_fee; }
+    void set_pay_fee(double v) { _rec.pay_fee = v; }
+    double sure_fee() const { return _rec.sure_fee; }
+    void set_sure_fee(double v) { _rec.sure_fee = v; }
 
     bool is_deal() const { return _rec.is_deal != 0; }
     void set_is_deal(bool v) { _rec.is_deal = v ? 1 : 0; }
