@@ -1,7 +1,7 @@
 // The login and the station test login.
 #include "datamodule/tdm.h"
 
-#include "datamodule/whole_number.h"
+#include "platform/whole_number.h"
 
 #include <string>
 
@@ -46,7 +46,7 @@ void TDM::take_user_record(const std::string& record)
 {
     platform::StringList& info = _client->user_info();
     info.set_text(record);
-    _client->set_city_id(whole_number(info.value("User_cityid")).value_or(-1));
+    _client->set_city_id(platform::whole_number(info.value("User_cityid")).value_or(-1));
     _client->set_user(info.value("User_realname"));
 }
 
@@ -74,7 +74,7 @@ bool TDM::save_login(const std::string& user, const std::string& pass)
 {
     _local_setting.set_value("login_city_id", std::to_string(_client->city_id()));
     std::string address = _client->user_info().value("User_addressid");
-    _local_setting.set_value("login_address_id", whole_number(address).value_or(0) >= 1 ? address : "");
+    _local_setting.set_value("login_address_id", platform::whole_number(address).value_or(0) >= 1 ? address : "");
     _local_setting.set_value("login_user_id", user);
     remember_password(pass);
     return save_local_setting();

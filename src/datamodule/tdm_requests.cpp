@@ -1,7 +1,7 @@
 // The blocking request wrappers the screens call.
 #include "datamodule/tdm.h"
 
-#include "datamodule/whole_number.h"
+#include "platform/whole_number.h"
 #include "protocol/client_msg.h"
 
 namespace datamodule {
@@ -40,7 +40,7 @@ SearchOutcome TDM::search_msg(const protocol::SearchMsgRequest& filter)
 
 SearchOutcome TDM::search_msg_my(const protocol::SearchMsgRequest& filter)
 {
-    std::int32_t login_city_id = whole_number(_local_setting.value("login_city_id")).value_or(0);
+    std::int32_t login_city_id = platform::whole_number(_local_setting.value("login_city_id")).value_or(0);
     return search_outcome(_client->search_msg_my_and_wait(login_city_id, filter, request_timeout_ms));
 }
 

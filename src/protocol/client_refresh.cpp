@@ -2,12 +2,12 @@
 // updates a screen applies right after it changed a waybill on the server.
 #include "protocol/client.h"
 
+#include "platform/whole_number.h"
 #include "protocol/client_msg.h"
 #include "protocol/replies.h"
-#include "protocol/text_split.h"
+#include "protocol/split_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace protocol {
 
@@ -16,13 +16,6 @@ namespace {
 // A refresh answer's state value: 10000 and above mark a concluded waybill.
 constexpr std::int32_t concluded_offset = 10000;
 constexpr std::size_t max_path_cities = 10;
-
-std::int32_t code_or_zero(std::string_view text)
-{
-    std::int32_t code = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
-    return ec == std::errc() && end == text.data() + text.size() ? code : 0;
-}
 
 } // namespace
 
@@ -112,7 +105,7 @@ void TClient::set_msg_path(std::int64_t id, const std::string& deal_param)
         names = parts[0];
         stations = split_text(parts[0], "->");
         for (const auto& text : split_text(parts[1], ","))
-            codes.push_back(code_or_zero(text));
+            codes.push_back(platform::whole_number(text).value_or(0));
     }
     for (auto* msg : {city_copy(id), search_copy(id)})
         if (msg)

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
-namespace datamodule {
+namespace platform {
 
-// The value of a text that is a whole number and nothing else (settings and user record
-// values); none for anything else, including a number out of range.
+// The value of a text that is a decimal whole number and nothing else: an optional minus sign,
+// digits, no blanks and no plus sign. None for anything else, including a number out of the
+// 32-bit range; callers that want "the number or 0" say value_or(0).
 inline std::optional<std::int32_t> whole_number(std::string_view text)
 {
     std::int32_t value = 0;
@@ -18,4 +19,4 @@ inline std::optional<std::int32_t> whole_number(std::string_view text)
     return value;
 }
 
-} // namespace datamodule
+} // namespace platform
