@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-#include "protocol/text_split.h"
+#include "protocol/split_text.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "datamodule/region_lists.h"
-#include "datamodule/split_text.h"
+#include "datamodule/split_at_first.h"
 
 #include "platform/string_list.h"
 #include "regions/region_tree.h"

@@ -1,4 +1,4 @@
-#include "protocol/text_split.h"
+#include "protocol/split_text.h"
 
 namespace protocol {
 

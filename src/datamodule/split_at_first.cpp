@@ -1,4 +1,4 @@
-#include "datamodule/split_text.h"
+#include "datamodule/split_at_first.h"
 
 namespace datamodule {
 
