@@ -12,27 +12,18 @@ using datamodule::TDM;
 
 namespace {
 
-constexpr double ms_per_day = 86'400'000.0;
-
 // The polling step against a client without a connection: requests only queue up, and
 // whether one was asked for shows in its time stamp, which the client sets to "now".
 struct Polling : ::testing::Test {
     const platform::TDateTime t0 = 45'000.25;
-    platform::TDateTime now = t0;
+    test_support::FixedClock clock{t0};
     DmParts parts;
-    std::unique_ptr<TDM> dm;
-
-    Polling()
-    {
-        platform::set_clock([this] { return now; });
-        dm = parts.make_dm();
-    }
-    ~Polling() override { platform::set_clock({}); }
+    std::unique_ptr<TDM> dm = parts.make_dm();
 
     protocol::TClient& client() { return dm->client(); }
-    void at(std::int64_t ms) { now = t0 + static_cast<double>(ms) / ms_per_day; }
-    bool city_load_asked() { return client().get_city_msg_time() == now; }
-    bool refresh_asked() { return client().get_flow_no_refresh_time() == now; }
+    void at(std::int64_t ms) { clock.set(t0 + static_cast<double>(ms) / test_support::ms_per_day); }
+    bool city_load_asked() { return client().get_city_msg_time() == clock.now(); }
+    bool refresh_asked() { return client().get_flow_no_refresh_time() == clock.now(); }
 
     // A city load asked at t0, whose flow list announced `announced` waybills.
     void city_load_at_t0(bool still_in_flight, std::int32_t announced)

@@ -1,33 +1,24 @@
 #include "platform/ansi.h"
 #include "platform/string_list.h"
 
+#include "file_bytes.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using platform::StringList;
 using platform::TextEncoding;
+using test_support::read_bytes;
+using test_support::write_bytes;
 
 namespace {
 
-std::string read_bytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 class StringListFile : public ::testing::Test {
 protected:
-    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                 (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
-    void TearDown() override { std::filesystem::remove(path); }
+    test_support::TempDir dir;
+    std::filesystem::path path = dir.path() / "list.txt";
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/client.h"
 
+#include "clocks.h"
 #include "platform/date_time.h"
 #include "protocol/client_msg.h"
 #include "protocol/requests.h"
@@ -140,7 +141,7 @@ TEST_F(FeedClient, TheFullFeedEvictsItsOldestAlsoFromTheCountyListAndTheIndex)
 
 TEST_F(FeedClient, ChangingThePlaceStartsAFreshFeedUnlessNothingChanges)
 {
-    platform::set_clock([] { return 45000.5; });
+    test_support::FixedClock clock(45000.5);
     client.change_city_xian(shanghai, pudong);
     client.do_on_cmd(city_load({{.id = 1, .city_id = shanghai, .address_id_send = pudong}}, 40));
 
@@ -159,7 +160,6 @@ TEST_F(FeedClient, ChangingThePlaceStartsAFreshFeedUnlessNothingChanges)
     client.change_city(shanghai);
     EXPECT_EQ(client.client_msg_city().size(), 1u);
     EXPECT_EQ(client.city_flow_no_max(), 40);
-    platform::set_clock({});
 }
 
 TEST_F(FeedClient, ALoadInFlightIsJudgedAgainstTheNewCity)
@@ -339,9 +339,10 @@ TEST_P(CityPaging, AsksFromAfterTheHighestFlowNumberAndInWindowsOnceCaughtUp)
     }
     ASSERT_EQ(client.client_msg_city().size(), c.held_before + c.last_list.size());
     ASSERT_TRUE(client.connect());
-    platform::set_clock([] { return 45000.25; });
-    auto no = client.get_city_msg();
-    platform::set_clock({});
+    auto no = [&] {
+        test_support::FixedClock clock(45000.25);
+        return client.get_city_msg();
+    }();
     EXPECT_TRUE(client.is_on_get_city_msg());
     EXPECT_EQ(client.get_city_msg_time(), 45000.25);
 

@@ -1,5 +1,6 @@
 #include "protocol/client.h"
 
+#include "clocks.h"
 #include "platform/date_time.h"
 #include "protocol/client_msg.h"
 #include "protocol/requests.h"
@@ -226,9 +227,10 @@ TEST_F(ShownTwice, AChosenRouteRewritesBothCopies)
 TEST(StatusRefreshRequest, AnEmptyRegistrySendsNothingButRenewsTheTime)
 {
     TClient client;
-    platform::set_clock([] { return 45000.75; });
-    EXPECT_FALSE(client.get_flow_no_refresh());
-    platform::set_clock({});
+    {
+        test_support::FixedClock clock(45000.75);
+        EXPECT_FALSE(client.get_flow_no_refresh());
+    }
     EXPECT_EQ(client.get_flow_no_refresh_time(), 45000.75);
     EXPECT_EQ(client.echo(), 1); // no sequence number was spent
 }

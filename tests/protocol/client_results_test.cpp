@@ -1,5 +1,6 @@
 #include "protocol/client.h"
 
+#include "clocks.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
@@ -77,9 +78,10 @@ TEST(ClientResults, WaitingWithZeroLooksOnceAndWithMinusOneNotAtAll)
     TClient c;
     int pumps = 0;
     c.set_on_waite_event([&] { ++pumps; });
-    platform::set_clock([] { return 45000.0; }); // a slow machine must not skip the one look
-    EXPECT_EQ(c.write_for_result(0, 3), nullptr);
-    platform::set_clock({});
+    {
+        test_support::FixedClock clock(45000.0); // a slow machine must not skip the one look
+        EXPECT_EQ(c.write_for_result(0, 3), nullptr);
+    }
     EXPECT_EQ(pumps, 1);
     store(c, 3);
     EXPECT_NE(c.write_for_result(0, 3), nullptr);

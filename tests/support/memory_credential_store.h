@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace test_support {
+
 // A credential store held in memory; `available` false stands for a system without a keyring.
 class MemoryCredentialStore final : public platform::CredentialStore {
 public:
@@ -32,3 +34,5 @@ public:
         return available;
     }
 };
+
+} // namespace test_support

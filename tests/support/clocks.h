@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/date_time.h"
+#include "platform/event_hook.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace test_support {
+
+inline constexpr double ms_per_day = 86'400'000.0;
+
+// Holds the core's clock at a time the test sets; restores the system clock when it goes.
+class FixedClock {
+public:
+    explicit FixedClock(platform::TDateTime at) : now_(std::make_shared<std::atomic<double>>(at))
+    {
+        platform::set_clock([now = now_] { return now->load(); });
+    }
+    ~FixedClock() { platform::set_clock({}); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+
+    void set(platform::TDateTime at) { *now_ = at; }
+    platform::TDateTime now() const { return *now_; }
+
+private:
+    // Shared with the clock function, which a socket thread may still call after this is gone.
+    std::shared_ptr<std::atomic<double>> now_;
+};
+
+// Stops the clock and lets each pass of the event loop move it on by step_ms, so that a
+// wait times out after a handful of passes instead of seconds. Restores the system clock.
+class SteppedClock {
+public:
+    explicit SteppedClock(std::int64_t step_ms)
+    {
+        auto offset = offset_ms_;
+        platform::TDateTime base = platform::now();
+        platform::set_clock([offset, base] { return base + static_cast<double>(offset->load()) / ms_per_day; });
+        platform::set_process_messages_hook([offset, step_ms] { *offset += step_ms; });
+    }
+    ~SteppedClock()
+    {
+        platform::set_process_messages_hook({});
+        platform::set_clock({});
+    }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+
+    std::int64_t elapsed_ms() const { return *offset_ms_; }
+
+private:
+    // Shared with the clock function, which a socket thread may still call after this is gone.
+    std::shared_ptr<std::atomic<std::int64_t>> offset_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+} // namespace test_support
