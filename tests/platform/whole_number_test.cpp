@@ -20,3 +20,9 @@ TEST(WholeNumber, AcceptsOnlyADecimalNumberAndNothingElse)
     for (const Case& c : cases)
         EXPECT_EQ(platform::whole_number(c.text), c.value) << '"' << c.text << '"';
 }
+
+TEST(WholeNumber, WiderTypesReadTheirWholeRange)
+{
+    EXPECT_EQ(platform::whole_number<std::int64_t>("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(platform::whole_number<std::int64_t>("9223372036854775808"), std::nullopt);
+}

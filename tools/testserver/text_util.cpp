@@ -1,8 +1,7 @@
 #include "text_util.h"
 
 #include "platform/text.h"
-
-#include <charconv>
+#include "platform/whole_number.h"
 
 namespace testserver {
 
@@ -44,11 +43,7 @@ std::optional<std::int64_t> parse_int(std::string_view s)
 {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
+    return platform::whole_number<std::int64_t>(s);
 }
 
 std::int64_t int_or_zero(std::string_view s)
