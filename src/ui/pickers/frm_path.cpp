@@ -4,6 +4,7 @@
 #include "datamodule/tdm.h"
 #include "platform/string_list.h"
 #include "platform/text.h"
+#include "ui/common/typed_text.h"
 #include "ui_frm_path.h"
 
 #include <QMetaObject>
@@ -14,7 +15,7 @@ namespace {
 
 std::string trimmed(const QString& text)
 {
-    return std::string(platform::trim_blanks(text.toStdString()));
+    return trim_blanks(text).toStdString();
 }
 
 // Refills a choose-only list and leaves it without a selection.
