@@ -1,8 +1,8 @@
 #include "ui/pickers/route_lines.h"
 
-#include "datamodule/split_text.h"
+#include "datamodule/split_at_first.h"
 #include "platform/string_list.h"
-#include "protocol/text_split.h"
+#include "protocol/split_text.h"
 
 namespace ui {
 
