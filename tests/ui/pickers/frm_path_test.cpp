@@ -1,0 +1,189 @@
+#include "ui/pickers/frm_path.h"
+
+#include "fake_peer.h"
+#include "local_server.h"
+#include "protocol/commands.h"
+#include "protocol/head_rec.h"
+#include "protocol/packet_writer.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::FakePeer;
+
+const char* const two_routes = "310100|上海浦东站>320100|南京鼓楼站:300\r\n"
+                               "310100|上海浦东站>310100|上海徐汇站>320100|南京江宁站:12.5\r\n";
+
+QStringList lines_of(const QListWidget& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->text();
+    return lines;
+}
+
+// The station 上海浦东站 against a peer that answers every route query with `reply`.
+struct RouteDialog : ::testing::Test {
+    FakePeer peer;
+    ui_test::Station station{peer.port()};
+    std::string reply;
+
+    void SetUp() override
+    {
+        station.dm().client().set_user("上海浦东站");
+        ASSERT_TRUE(station.dm().client().connect());
+        peer.set_responder([this](FakePeer& p, const FakePeer::Bytes& request) {
+            auto head = protocol::read_head(request);
+            if (head->cmd != protocol::cmd_get_path)
+                return;
+            p.send(protocol::build_packet([&](protocol::Buffer b) {
+                return protocol::make_reply_result(
+                    b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, reply});
+            }));
+        });
+    }
+
+    std::vector<protocol::GetPathRequest> queries() const
+    {
+        std::vector<protocol::GetPathRequest> sent;
+        for (const auto& packet : peer.packets())
+            if (auto q = protocol::read_request_get_path(packet))
+                sent.push_back(*q);
+        return sent;
+    }
+};
+
+TEST_F(RouteDialog, ListsTheRepliedRoutesAndGivesBackTheChosenOne)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        QStringList lines;
+        bool can_confirm;
+        QString path;
+        QString city_ids;
+    };
+    const Case cases[] = {
+        {"two routes, the first chosen", two_routes,
+         {"路程300公里: 上海浦东站->南京鼓楼站", "路程12.5公里: 上海浦东站->上海徐汇站->南京江宁站"}, true,
+         "上海浦东站->南京鼓楼站", "310100,320100"},
+        {"no route", "", {"没有相应的中转路线"}, false, "", ""},
+        {"no distance, a station without name", "440300>440100|B", {"路程公里: ->B"}, true, "->B",
+         "440300,440100"},
+        {"a distance holding a colon stays apart from the names", "440300|A>440100|B:1:2",
+         {"路程1:2公里: A->B"}, true, "A->B", "440300,440100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply = c.reply;
+        ui::TFrm_path dialog(station.dm());
+        dialog.set_to("江苏省", "南京市", "");
+        dialog.get_path();
+
+        EXPECT_EQ(lines_of(*ui_test::child<QListWidget>(&dialog, "ListBox1")), c.lines);
+        EXPECT_EQ(ui_test::child<QPushButton>(&dialog, "Button1")->isEnabled(), c.can_confirm);
+        EXPECT_EQ(dialog.get_select_path(), c.path);
+        EXPECT_EQ(dialog.get_select_path_city_id(), c.city_ids);
+    }
+}
+
+TEST_F(RouteDialog, TheChosenLineDecidesTheResult)
+{
+    reply = two_routes;
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    dialog.get_path();
+    auto* list = ui_test::child<QListWidget>(&dialog, "ListBox1");
+    dialog.show();
+    ui_test::screenshot(dialog, "frm_path");
+
+    list->setCurrentRow(1);
+    EXPECT_EQ(dialog.get_select_path(), "上海浦东站->上海徐汇站->南京江宁站");
+    EXPECT_EQ(dialog.get_select_path_city_id(), "310100,310100,320100");
+    ui_test::child<QPushButton>(&dialog, "Button1")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    list->setCurrentRow(-1);
+    ui_test::child<QPushButton>(&dialog, "Button1")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.get_select_path(), "");
+}
+
+TEST_F(RouteDialog, QueriesFromTheOwnStationToTheChosenPlace)
+{
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "鼓楼区");
+    dialog.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return queries().size() == 1; }));
+
+    dialog.set_to("江苏省", "南京市", "");
+    ui_test::child<QCheckBox>(&dialog, "CheckBox1")->click();
+    ASSERT_TRUE(ui_test::wait_until([&] { return queries().size() == 2; }));
+
+    auto sent = queries();
+    EXPECT_EQ(sent[0].s_from, "上海浦东站");
+    EXPECT_EQ(sent[0].s_to, "江苏省南京市\t鼓楼区");
+    EXPECT_EQ(sent[0].max_path, 1);
+    EXPECT_EQ(sent[0].allow_same_city, 1);
+    EXPECT_EQ(sent[1].s_to, "江苏省南京市");
+    EXPECT_EQ(sent[1].allow_same_city, 0);
+}
+
+TEST_F(RouteDialog, ChoosingAProvinceOnlyRefillsTheCities)
+{
+    reply = two_routes;
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    dialog.get_path();
+    auto* province = ui_test::child<QComboBox>(&dialog, "cboToCity1");
+    auto* city = ui_test::child<QComboBox>(&dialog, "cboToCity2");
+
+    province->setCurrentIndex(province->findText("浙江省"));
+    emit province->activated(province->currentIndex());
+    city->hidePopup();
+
+    EXPECT_NE(city->findText("杭州市"), -1);
+    EXPECT_EQ(city->currentIndex(), -1);
+    EXPECT_EQ(ui_test::child<QListWidget>(&dialog, "ListBox1")->count(), 2);
+    EXPECT_TRUE(ui_test::child<QPushButton>(&dialog, "Button1")->isEnabled());
+    EXPECT_EQ(queries().size(), 1u);
+}
+
+TEST(RouteDialogWithoutStation, AsksNothingAndOffersNoRoute)
+{
+    FakePeer peer;
+    ui_test::Station station(peer.port());
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    dialog.get_path();
+
+    EXPECT_EQ(lines_of(*ui_test::child<QListWidget>(&dialog, "ListBox1")), QStringList{"没有相应的中转路线"});
+    EXPECT_FALSE(ui_test::child<QPushButton>(&dialog, "Button1")->isEnabled());
+    EXPECT_TRUE(peer.packets().empty());
+}
+
+TEST(RouteDialogOnTheLocalServer, OffersTheStationsOwnRoute)
+{
+    ui_test::LocalServer server;
+    ui_test::Station station(server.port());
+    station.login("sh01", "sh01pass");
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    dialog.show();
+    auto* list = ui_test::child<QListWidget>(&dialog, "ListBox1");
+    ASSERT_TRUE(ui_test::wait_until([&] { return list->count() > 0 && list->item(0)->text().startsWith("路程"); }));
+
+    EXPECT_EQ(lines_of(*list), QStringList{"路程300公里: 上海浦东站->南京鼓楼站"});
+    EXPECT_EQ(dialog.get_select_path_city_id(), "310100,320100");
+}
+
+} // namespace
