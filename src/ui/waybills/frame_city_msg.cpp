@@ -1,0 +1,96 @@
+#include "ui/waybills/frame_city_msg.h"
+
+#include "datamodule/tdm.h"
+#include "protocol/client.h"
+
+#include "ui_frame_city_msg.h"
+
+#include <QTableView>
+
+namespace ui {
+
+namespace {
+
+constexpr std::int64_t timer_gap_ms = 500;
+constexpr std::int64_t repaint_gap_ms = 3000;
+
+} // namespace
+
+TFrame_city_msg::TFrame_city_msg(QWidget* parent)
+    : QWidget(parent)
+    , _ui(std::make_unique<Ui::TFrame_city_msg>())
+    , _last_timer_time(platform::now() - platform::one_day)
+    , _last_invalidate_time(_last_timer_time)
+{
+    _ui->setupUi(this);
+    connect(&_ui->Frame_msg_list1->grid(), &QTableView::doubleClicked, this, &TFrame_city_msg::grid_dbl_click);
+}
+
+TFrame_city_msg::~TFrame_city_msg() = default;
+
+void TFrame_city_msg::attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg)
+{
+    _dm = &dm;
+    _go_to_my_msg = std::move(go_to_my_msg);
+    _ui->Frame_msg_list1->attach(dm);
+}
+
+void TFrame_city_msg::set_title(const QString& s)
+{
+    _ui->Label1->setText(s);
+}
+
+const protocol::TClientMsg* TFrame_city_msg::get_msg_by_row(int row) const
+{
+    return _ui->Frame_msg_list1->model().msg_at(row);
+}
+
+void TFrame_city_msg::do_on_timer()
+{
+    if (!_dm)
+        return;
+    platform::TDateTime now = platform::now();
+    if (platform::milliseconds_between(now, _last_timer_time) < timer_gap_ms)
+        return;
+    _last_timer_time = now;
+    const protocol::TClient& client = _dm->client();
+    if (client.city_flow_no_max() == _last_city_flow_no && client.city_id() == _last_city_id &&
+        client.xian_id() == _last_xian_id) {
+        if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
+            _ui->Frame_msg_list1->invalidate();
+            _last_invalidate_time = now;
+        }
+        return;
+    }
+    rebind();
+}
+
+// The grid is bound to the client's own list: only the row count is taken afresh, so a
+// rebind costs the same for 5000 waybills as for 5.
+void TFrame_city_msg::rebind()
+{
+    const protocol::TClient& client = _dm->client();
+    WaybillTableModel& model = _ui->Frame_msg_list1->model();
+    if (client.xian_id() > 0)
+        model.bind_newest_last(client.client_msg_xian());
+    else
+        model.bind_newest_last(client.client_msg_city());
+    _ui->Frame_msg_list1->invalidate();
+    _last_invalidate_time = platform::now();
+    _last_city_flow_no = client.city_flow_no_max();
+    _last_city_id = client.city_id();
+    _last_xian_id = client.xian_id();
+    if (client.xian_id() > 0)
+        _ui->Label_count->setText(QStringLiteral("最近%1条").arg(model.list_count()));
+    else
+        _ui->Label_count->setText(QStringLiteral("共%1条").arg(_last_city_flow_no + 1));
+}
+
+void TFrame_city_msg::grid_dbl_click()
+{
+    const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
+    if (!msg)
+        return;
+}
+
+} // namespace ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace datamodule {
+class TDM;
+}
+
+namespace protocol {
+class TClientMsg;
+}
+
+namespace Ui {
+class TFrame_city_msg;
+}
+
+namespace ui {
+
+class TFrm_viewmsg;
+
+// The live feed of the chosen city (or county), newest first. It polls the server client's
+// counters on the main window's tick and rebinds its grid only when they moved.
+class TFrame_city_msg : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFrame_city_msg(QWidget* parent = nullptr);
+    ~TFrame_city_msg() override;
+
+    // go_to_my_msg is handed to the view form that a double-click opens.
+    void attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg = {});
+
+    void do_on_timer();
+    void set_title(const QString& s);
+    const protocol::TClientMsg* get_msg_by_row(int row) const;
+
+private:
+    void rebind();
+    void grid_dbl_click();
+
+    std::unique_ptr<Ui::TFrame_city_msg> _ui;
+    datamodule::TDM* _dm = nullptr;
+    std::function<void()> _go_to_my_msg;
+    std::int32_t _last_city_flow_no = -1;
+    std::int32_t _last_city_id = 0;
+    std::int32_t _last_xian_id = 0;
+    platform::TDateTime _last_timer_time;
+    platform::TDateTime _last_invalidate_time;
+    TFrm_viewmsg* _Frm_viewmsg = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,96 @@
+#include "ui/waybills/frame_msg_list.h"
+
+#include "datamodule/tdm.h"
+#include "protocol/client_msg.h"
+#include "ui/waybills/waybill_delegate.h"
+
+#include "ui_frame_msg_list.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+namespace {
+
+// Widths of the columns that do not stretch; the hidden phone column counts as -1 when
+// the goods column takes the rest.
+constexpr int column_widths[WaybillTableModel::column_count] = {138, 240, 240, 0, 80, -1};
+// What the frame keeps free beside the columns (borders and scroll bar).
+constexpr int frame_allowance = 30;
+
+} // namespace
+
+TFrame_msg_list::TFrame_msg_list(QWidget* parent)
+    : QWidget(parent)
+    , _ui(std::make_unique<Ui::TFrame_msg_list>())
+    , _model(this)
+    , _delegate(new WaybillDelegate(_model, this))
+{
+    _ui->setupUi(this);
+    QTableView& view = grid();
+    view.setModel(&_model);
+    view.setItemDelegate(_delegate);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(row_height);
+    view.horizontalHeader()->setHighlightSections(false);
+    view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < WaybillTableModel::column_count; ++c)
+        if (column_widths[c] > 0)
+            view.setColumnWidth(c, column_widths[c]);
+    view.setColumnHidden(WaybillTableModel::col_tel, true);
+    _delegate->set_on_painted([this](int row, const protocol::TClientMsg& msg) {
+        if (_dm)
+            _dm->client().add_flow_no_refresh(msg.id());
+        if (_on_painted)
+            _on_painted(row, msg);
+    });
+    FrameResize();
+}
+
+TFrame_msg_list::~TFrame_msg_list() = default;
+
+void TFrame_msg_list::attach(datamodule::TDM& dm)
+{
+    _dm = &dm;
+    _model.set_client(&dm.client());
+}
+
+void TFrame_msg_list::set_on_painted(std::function<void(int, const protocol::TClientMsg&)> hook)
+{
+    _on_painted = std::move(hook);
+}
+
+QTableView& TFrame_msg_list::grid()
+{
+    return *_ui->StringGrid_msg_list;
+}
+
+const protocol::TClientMsg* TFrame_msg_list::current_msg() const
+{
+    QModelIndex current = _ui->StringGrid_msg_list->currentIndex();
+    return current.isValid() ? _model.msg_at(current.row()) : nullptr;
+}
+
+void TFrame_msg_list::invalidate()
+{
+    grid().viewport()->update();
+}
+
+void TFrame_msg_list::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FrameResize();
+}
+
+// The goods column takes whatever width the other columns leave.
+void TFrame_msg_list::FrameResize()
+{
+    const QTableView& view = *_ui->StringGrid_msg_list;
+    int others = 0;
+    for (int c = 0; c < WaybillTableModel::column_count; ++c)
+        if (c != WaybillTableModel::col_goods)
+            others += view.isColumnHidden(c) ? -1 : view.columnWidth(c);
+    grid().setColumnWidth(WaybillTableModel::col_goods, std::max(0, width() - frame_allowance - others));
+}
+
+} // namespace ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/waybills/waybill_table_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTableView;
+
+namespace datamodule {
+class TDM;
+}
+
+namespace Ui {
+class TFrame_msg_list;
+}
+
+namespace ui {
+
+class WaybillDelegate;
+
+// The six-column waybill grid that the feed and the search frames embed. It owns no
+// waybills: its owner binds the model to a list. Painting a waybill registers it for the
+// status refresh.
+class TFrame_msg_list : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int row_height = 20;
+
+    explicit TFrame_msg_list(QWidget* parent = nullptr);
+    ~TFrame_msg_list() override;
+
+    void attach(datamodule::TDM& dm);
+    // Called after the registration for every painted cell that shows a waybill.
+    void set_on_painted(std::function<void(int row, const protocol::TClientMsg& msg)> hook);
+
+    WaybillTableModel& model() { return _model; }
+    QTableView& grid();
+    // The waybill of the grid's current row, or none.
+    const protocol::TClientMsg* current_msg() const;
+    // Repaints the visible rows (which renews their texts and registrations).
+    void invalidate();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FrameResize();
+
+    std::unique_ptr<Ui::TFrame_msg_list> _ui;
+    WaybillTableModel _model;
+    WaybillDelegate* _delegate;
+    datamodule::TDM* _dm = nullptr;
+    std::function<void(int, const protocol::TClientMsg&)> _on_painted;
+};
+
+} // namespace ui

@@ -1,0 +1,115 @@
+#include "ui/waybills/frame_search_param.h"
+
+#include "datamodule/region_lists.h"
+#include "platform/event_hook.h"
+#include "platform/string_list.h"
+#include "platform/text.h"
+
+#include "ui_frame_search_param.h"
+
+namespace ui {
+
+namespace {
+
+std::string trimmed(const QString& s)
+{
+    return std::string(platform::trim_blanks(s.toStdString()));
+}
+
+void fill_items(QComboBox& box, const platform::StringList& list)
+{
+    // Replacing the items must not replace what the user typed.
+    const QString typed = box.currentText();
+    box.clear();
+    for (std::size_t i = 0; i < list.count(); ++i)
+        box.addItem(QString::fromStdString(list[i]));
+    box.setEditText(typed);
+}
+
+} // namespace
+
+TFrame_search_param::TFrame_search_param(QWidget* parent)
+    : QWidget(parent)
+    , _ui(std::make_unique<Ui::TFrame_search_param>())
+{
+    _ui->setupUi(this);
+    platform::StringList provinces;
+    datamodule::fill_province_list(provinces);
+    fill_items(*_ui->ComboBox1, provinces);
+    connect(_ui->Button1, &QPushButton::clicked, this, &TFrame_search_param::Button1Click);
+    connect(_ui->Button2, &QPushButton::clicked, this, &TFrame_search_param::Button2Click);
+    connect(_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TFrame_search_param::ComboBox1Change);
+    connect(_ui->ComboBox2, &QComboBox::currentTextChanged, this, &TFrame_search_param::ComboBox2Change);
+}
+
+TFrame_search_param::~TFrame_search_param() = default;
+
+void TFrame_search_param::attach(std::function<void()> on_search, std::function<void()> on_hide_search)
+{
+    _on_search = std::move(on_search);
+    _on_hide_search = std::move(on_hide_search);
+}
+
+// The search blocks until it is answered; the button stays disabled for that time, so the
+// same bar never starts a second search meanwhile.
+void TFrame_search_param::Button1Click()
+{
+    _ui->Button1->setEnabled(false);
+    platform::process_messages();
+    do_search();
+    _ui->Button1->setEnabled(true);
+}
+
+void TFrame_search_param::Button2Click()
+{
+    hide_search();
+}
+
+void TFrame_search_param::do_search()
+{
+    if (_on_search)
+        _on_search();
+}
+
+void TFrame_search_param::hide_search()
+{
+    if (_on_hide_search)
+        _on_hide_search();
+}
+
+void TFrame_search_param::ComboBox1Change()
+{
+    platform::StringList cities;
+    datamodule::fill_city_list(trimmed(_ui->ComboBox1->currentText()), cities);
+    const QSignalBlocker quiet(_ui->ComboBox2);
+    fill_items(*_ui->ComboBox2, cities);
+}
+
+void TFrame_search_param::ComboBox2Change()
+{
+    platform::StringList counties;
+    datamodule::fill_xian_list(trimmed(_ui->ComboBox1->currentText()) + trimmed(_ui->ComboBox2->currentText()),
+                               counties);
+    const QSignalBlocker quiet(_ui->ComboBox3);
+    fill_items(*_ui->ComboBox3, counties);
+}
+
+SearchParam TFrame_search_param::get_param() const
+{
+    return {trimmed(_ui->Edit2->text()),        trimmed(_ui->ComboBox1->currentText()),
+            trimmed(_ui->ComboBox2->currentText()), trimmed(_ui->ComboBox3->currentText()),
+            std::string(),                        trimmed(_ui->Edit1->text())};
+}
+
+// The item lists stay as they are, so the boxes' change handlers must not run.
+void TFrame_search_param::reset()
+{
+    const QSignalBlocker quiet1(_ui->ComboBox1);
+    const QSignalBlocker quiet2(_ui->ComboBox2);
+    _ui->ComboBox1->setEditText(QString());
+    _ui->ComboBox2->setEditText(QString());
+    _ui->ComboBox3->setEditText(QString());
+    _ui->Edit1->clear();
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TFrame_search_param;
+}
+
+namespace ui {
+
+// The criteria of a waybill search, as the parameter bar holds them (trimmed UTF-8).
+struct SearchParam {
+    std::string str_id, to_1, to_2, to_3, to_4, keyword;
+};
+
+// The one-line bar in which the user enters a waybill search. It searches nothing itself:
+// "查询" calls the host back, which reads the criteria with get_param.
+class TFrame_search_param : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFrame_search_param(QWidget* parent = nullptr);
+    ~TFrame_search_param() override;
+
+    void attach(std::function<void()> on_search, std::function<void()> on_hide_search = {});
+
+    SearchParam get_param() const;
+    // Clears the place and the keyword; the waybill number stays.
+    void reset();
+    void do_search();
+    void hide_search();
+
+    void Button1Click();
+
+private:
+    void Button2Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+
+    std::unique_ptr<Ui::TFrame_search_param> _ui;
+    std::function<void()> _on_search;
+    std::function<void()> _on_hide_search;
+};
+
+} // namespace ui
