@@ -2,6 +2,7 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client.h"
+#include "ui/waybills/frm_viewmsg.h"
 
 #include "ui_frame_city_msg.h"
 
@@ -91,6 +92,10 @@ void TFrame_city_msg::grid_dbl_click()
     const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
     if (!msg)
         return;
+    if (!_Frm_viewmsg)
+        _Frm_viewmsg = new TFrm_viewmsg(*_dm, _go_to_my_msg, this);
+    _Frm_viewmsg->set_msg(*msg);
+    _Frm_viewmsg->refresh_msg();
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/event_hook.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
+#include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/waybill_match.h"
 
 #include "ui_frame_search_msg.h"
@@ -239,6 +240,10 @@ void TFrame_search_msg::grid_dbl_click()
     const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
     if (!msg)
         return;
+    if (!_Frm_viewmsg)
+        _Frm_viewmsg = new TFrm_viewmsg(*_dm, _go_to_my_msg, this);
+    _Frm_viewmsg->set_msg(*msg);
+    _Frm_viewmsg->refresh_msg();
 }
 
 void TFrame_search_msg::resizeEvent(QResizeEvent* event)

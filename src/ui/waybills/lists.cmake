@@ -10,4 +10,4 @@ add_library(ui_waybill_lists STATIC
   ${dir}/frame_select_statue.cpp ${dir}/frame_select_statue.ui
   ${dir}/frame_search_msg.cpp ${dir}/frame_search_msg.ui
   ${dir}/frame_search_param.cpp ${dir}/frame_search_param.ui)
-target_link_libraries(ui_waybill_lists PUBLIC ui_common datamodule)
+target_link_libraries(ui_waybill_lists PUBLIC ui_waybill_view ui_common datamodule)
