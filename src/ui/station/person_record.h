@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/station/frm_record_list.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+
+namespace ui {
+
+// Operators and drivers are records of one shape: key, user id, phone, name, sex, age,
+// address (an operator's password follows).
+struct PersonInputs {
+    QLineEdit* key;
+    QLineEdit* name;
+    QLineEdit* age;
+    QComboBox* sex;
+    QLineEdit* phone;
+    QLineEdit* address;
+};
+
+// The record's first seven fields from the dialog, trimmed; an age that is no number is 0.
+QStringList person_fields(const PersonInputs& in, int user_id);
+// Fills the dialog from a listed row (key, name, age, sex, phone, address) and locks the key.
+void fill_person(const PersonInputs& in, const QStringList& cells);
+
+// The list columns: key, name, age, sex, phone, address, with these widths.
+std::vector<RecordListLayout::Column> person_columns(const QString& key_title, std::array<int, 6> widths);
+
+} // namespace ui

@@ -1,0 +1,54 @@
+#include "ui/station/record_actions.h"
+
+#include "datamodule/tdm.h"
+#include "protocol/client.h"
+#include "protocol/requests.h"
+#include "ui/common/typed_text.h"
+#include "ui/station/record_line.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace ui {
+namespace {
+
+constexpr int timeout_ms = datamodule::TDM::request_timeout_ms;
+
+} // namespace
+
+QString RecordActions::user_id_text() const
+{
+    return QString::fromStdString(dm_.client().user_info().value("User_id"));
+}
+
+int RecordActions::user_id() const
+{
+    return whole_number_or_0(user_id_text());
+}
+
+QString RecordActions::call(const QString& action, const QString& p1, const QString& p2)
+{
+    dm_.client().data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(), "", timeout_ms);
+    return QString::fromStdString(dm_.client().data_action_result());
+}
+
+bool RecordActions::fits(const QString& action, const QString& p1, const QString& p2)
+{
+    std::array<std::uint8_t, protocol::TClient::request_buffer_size> buffer{};
+    const protocol::DataActionRequest request{action.toStdString(), p1.toStdString(), p2.toStdString(), ""};
+    return protocol::make_cmd_data_action(buffer, 0, request).has_value();
+}
+
+std::optional<QString> refusal_of_record(const QString& action, const QStringList& typed, const QString& line,
+                                         const QString& old_key)
+{
+    for (const QString& text : typed)
+        if (breaks_record_line(text))
+            return QStringLiteral("输入的内容不能包含制表符或换行！");
+    if (!RecordActions::fits(action, line, old_key))
+        return QStringLiteral("输入的内容太长，请缩短后再保存！");
+    return std::nullopt;
+}
+
+} // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace datamodule {
+class TDM;
+}
+
+namespace ui {
+
+// The server's data actions as the record dialogs use them: a blocking call of up to 5 s
+// whose answer is the data-action text (empty when no answer came).
+class RecordActions {
+public:
+    explicit RecordActions(datamodule::TDM& dm) : dm_(dm) {}
+
+    // The User_id of the logged-in user, as the server sent it.
+    QString user_id_text() const;
+    // The same read as a decimal number (0 when it is none).
+    int user_id() const;
+
+    QString call(const QString& action, const QString& p1, const QString& p2 = {});
+    // Whether the request fits one packet; a record too long for it is never sent.
+    static bool fits(const QString& action, const QString& p1, const QString& p2 = {});
+
+private:
+    datamodule::TDM& dm_;
+};
+
+// The text a save is refused with before anything is sent, for fields a user typed: one
+// that would break the record line or a record too long for a request. None: fine to send.
+std::optional<QString> refusal_of_record(const QString& action, const QStringList& typed,
+                                         const QString& line, const QString& old_key);
+
+} // namespace ui

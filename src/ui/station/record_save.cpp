@@ -1,0 +1,38 @@
+#include "ui/station/record_save.h"
+
+#include "ui/common/message_box.h"
+#include "ui/station/record_actions.h"
+#include "ui/station/record_line.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+void plain_box(const QString& text)
+{
+    msg_box(QGuiApplication::applicationDisplayName(), text, mb::ok);
+}
+
+} // namespace
+
+bool save_record(RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
+{
+    const QString line = join_record(fields);
+    if (const auto refusal = refusal_of_record(action, fields, line, old_key)) {
+        plain_box(*refusal);
+        return false;
+    }
+    const QString reply = actions.call(action, line, old_key);
+    plain_box(reply);
+    return reply.contains(QStringLiteral("成功"));
+}
+
+void refuse_input(const QString& text, QWidget* field)
+{
+    plain_box(text);
+    field->setFocus();
+}
+
+} // namespace ui

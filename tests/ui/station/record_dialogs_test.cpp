@@ -1,0 +1,339 @@
+#include "scripted_records_server.h"
+
+#include "ui/common/message_box.h"
+#include "ui/station/frm_car.h"
+#include "ui/station/frm_car_list.h"
+#include "ui/station/frm_driver.h"
+#include "ui/station/frm_driver_list.h"
+#include "ui/station/frm_oper.h"
+#include "ui/station/frm_oper_list.h"
+#include "widgets.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using station_test::ScriptedRecordsServer;
+using ui_test::child;
+
+QString cell(QWidget& list, int row, int col)
+{
+    const auto* item = child<QTableWidget>(&list, "StringGrid1")->item(row, col);
+    return item ? item->text() : QString();
+}
+
+int rows(QWidget& list)
+{
+    return child<QTableWidget>(&list, "StringGrid1")->rowCount();
+}
+
+void click(QWidget& parent, const char* button)
+{
+    child<QPushButton>(&parent, button)->click();
+}
+
+void type(QWidget& parent, const char* field, const QString& text)
+{
+    if (auto* edit = parent.findChild<QLineEdit*>(field))
+        edit->setText(text);
+    else
+        child<QComboBox>(&parent, field)->setCurrentText(text);
+}
+
+int count_of(const std::vector<protocol::DataActionRequest>& requests, const std::string& action)
+{
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [&](const auto& r) { return r.action == action; }));
+}
+
+// One kind of record list, for the cases they all share.
+struct ListKind {
+    const char* name;
+    const char* list_action;
+    const char* delete_action;
+    std::function<std::unique_ptr<QDialog>(datamodule::TDM&)> make;
+};
+
+const ListKind list_kinds[] = {
+    {"operators", "search_oper_list", "del_oper",
+     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_oper_list>(dm); }},
+    {"drivers", "search_driver_list", "del_driver",
+     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_driver_list>(dm); }},
+    {"vehicles", "search_car_list", "del_car",
+     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_car_list>(dm); }},
+};
+
+void search(QDialog& list)
+{
+    static_cast<ui::TFrm_record_list&>(list).do_search();
+}
+
+TEST(RecordLists, ListLoadsWithTheUsersIdAndShowsShortLinesAsFarAsTheyGo)
+{
+    ScriptedRecordsServer server;
+    server.answer("search_oper_list", QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\tpw\t\r\n0002\t1001\t138\r\n"));
+    ui::TFrm_oper_list list(server.dm());
+    search(list);
+
+    ASSERT_EQ(rows(list), 2);
+    const QStringList first{"0001", "王芳", "28", "女", "139", "上海"};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(cell(list, 0, c), first[c]) << c;
+    EXPECT_EQ(cell(list, 1, 0), "0002");
+    EXPECT_EQ(cell(list, 1, 4), "138");
+    EXPECT_EQ(cell(list, 1, 1), "");
+    EXPECT_EQ(server.requests().at(0).p1, "1001");
+}
+
+TEST(RecordLists, AnEmptyListLeavesOneBlankRowThatNothingActsOn)
+{
+    for (const auto& kind : list_kinds) {
+        SCOPED_TRACE(kind.name);
+        ScriptedRecordsServer server;
+        server.answer(kind.list_action, "");
+        auto list = kind.make(server.dm());
+        search(*list);
+        ASSERT_EQ(rows(*list), 1);
+        EXPECT_EQ(cell(*list, 0, 0), "");
+        click(*list, "Button2");
+        click(*list, "Button3");
+        EXPECT_TRUE(server.writes().empty());
+    }
+}
+
+TEST(RecordLists, DeleteSendsTheKeyWithoutAskingAndReloadsEvenWhenRefused)
+{
+    for (const auto& kind : list_kinds) {
+        SCOPED_TRACE(kind.name);
+        ScriptedRecordsServer server;
+        server.answer(kind.list_action, QStringLiteral("KEY1\t1001\t\t\t\t\t\t\r\n"));
+        server.answer(kind.delete_action, QStringLiteral("删除失败"));
+        ui::ScriptedMessageBoxes boxes;
+        auto list = kind.make(server.dm());
+        search(*list);
+        click(*list, "Button2");
+        ASSERT_EQ(server.writes().size(), 1u);
+        EXPECT_EQ(server.writes()[0].action, kind.delete_action);
+        EXPECT_EQ(server.writes()[0].p1, "KEY1");
+        EXPECT_EQ(count_of(server.requests(), kind.list_action), 2);
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+}
+
+TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
+{
+    ScriptedRecordsServer server;
+    server.answer("search_oper_list", "");
+    server.answer("save_oper", QStringLiteral("保存成功"));
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_oper_list list(server.dm());
+    search(list);
+
+    bool code_locked = false;
+    ui_test::when_modal_shown([&](QWidget* edit) {
+        code_locked = !child<QLineEdit>(edit, "Edit1")->isEnabled();
+        type(*edit, "Edit7", "pw 1");
+        type(*edit, "Edit2", QStringLiteral(" 李四 "));
+        type(*edit, "Edit3", " 40 ");
+        type(*edit, "edit4", QStringLiteral("女"));
+        type(*edit, "Edit5", "139");
+        type(*edit, "Edit6", QStringLiteral("杭州"));
+        click(*edit, "Button1");
+    });
+    click(list, "Button1");
+
+    EXPECT_TRUE(code_locked);
+    ASSERT_EQ(server.writes().size(), 1u);
+    EXPECT_EQ(server.writes()[0].p1, "新增\t1001\t139\t李四\t女\t40\t杭州\tpw 1\t");
+    EXPECT_EQ(server.writes()[0].p2, "");
+    EXPECT_EQ(boxes.last_text(), QStringLiteral("保存成功"));
+    EXPECT_EQ(count_of(server.requests(), "search_oper_list"), 2);
+}
+
+TEST(OperatorList, EditingWithoutChangesSendsTheRowBackWithThePasswordAsTheServerGaveIt)
+{
+    ScriptedRecordsServer server;
+    server.answer("search_oper_list", QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\t\t\r\n"));
+    server.answer("save_oper", QStringLiteral("保存成功"));
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_oper_list list(server.dm());
+    search(list);
+
+    ui_test::when_modal_shown([&](QWidget* edit) { click(*edit, "Button1"); });
+    click(list, "Button3");
+
+    ASSERT_EQ(server.writes().size(), 1u);
+    EXPECT_EQ(server.writes()[0].p1, "0001\t1001\t139\t王芳\t女\t28\t上海\t\t");
+    EXPECT_EQ(server.writes()[0].p2, "0001");
+}
+
+TEST(OperatorDialog, PasswordIsMaskedAndNeverCopied)
+{
+    ScriptedRecordsServer server;
+    ui::TFrm_oper edit(server.dm());
+    auto* password = child<QLineEdit>(&edit, "Edit7");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    password->setText("secret");
+    password->selectAll();
+    password->copy();
+    EXPECT_NE(password->displayText(), "secret");
+}
+
+TEST(EditDialogs, SaveClosesOnlyWhenTheServersAnswerReportsSuccess)
+{
+    const std::pair<QString, bool> answers[] = {
+        {QStringLiteral("保存失败：记录过长"), false}, {QString(), false}, {QStringLiteral("司机保存成功！"), true}};
+    for (const auto& [reply, closes] : answers) {
+        ScriptedRecordsServer server;
+        server.answer("save_driver", reply);
+        ui::ScriptedMessageBoxes boxes;
+        ui::TFrm_driver edit(server.dm());
+        type(edit, "Edit1", "310115198503120011");
+        click(edit, "Button1");
+        EXPECT_EQ(edit.result() == QDialog::Accepted, closes) << reply.toStdString();
+        EXPECT_EQ(boxes.last_text(), reply);
+    }
+}
+
+TEST(DriverDialog, IdentityNumberMustHaveEighteenCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "请输入司机身份证号！"},
+        {"31011519850312001", "身份证号不正确！"},
+        {"3101151985031200111", "身份证号不正确！"},
+        {"  310115198503120011 ", nullptr},
+    };
+    for (const auto& [typed, refusal] : cases) {
+        ScriptedRecordsServer server;
+        server.answer("save_driver", QStringLiteral("保存成功"));
+        ui::ScriptedMessageBoxes boxes;
+        ui::TFrm_driver edit(server.dm());
+        type(edit, "Edit1", typed);
+        type(edit, "Edit3", QStringLiteral("三十"));
+        click(edit, "Button1");
+        if (refusal) {
+            EXPECT_EQ(boxes.last_text(), QString::fromUtf8(refusal)) << typed;
+            EXPECT_TRUE(server.writes().empty());
+        } else {
+            ASSERT_EQ(server.writes().size(), 1u);
+            EXPECT_EQ(server.writes()[0].p1, "310115198503120011\t1001\t\t\t\t0\t\t");
+        }
+    }
+}
+
+TEST(CarDialog, MissingPartsAreRefusedInOrder)
+{
+    const char* fields[] = {"cbxCar_pre", "cbxcar_abc", "edt_car_num", "cbx_type", "cbx_load"};
+    const char* refusals[] = {"请选择车牌省份！", "请选择车牌代码！", "请输入车牌后五位！", "请选择车辆类型！", "请选择载重量！"};
+    const char* values[] = {"京", "A", "12345", "大货车", "10"};
+    ScriptedRecordsServer server;
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_Car edit(server.dm());
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(ui_test::wait_until([&] { return edit.isActiveWindow(); }));
+    for (int filled = 0; filled < 5; ++filled) {
+        click(edit, "Button1");
+        EXPECT_EQ(boxes.last_text(), QString::fromUtf8(refusals[filled]));
+        EXPECT_TRUE(child<QWidget>(&edit, fields[filled])->hasFocus()) << fields[filled];
+        type(edit, fields[filled], QString::fromUtf8(values[filled]));
+    }
+    EXPECT_TRUE(server.writes().empty());
+}
+
+TEST(CarDialog, SendsThePlateRecordWithALoadThatIsNoNumberAsZero)
+{
+    ScriptedRecordsServer server;
+    server.answer("save_car", QStringLiteral("保存成功"));
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_Car edit(server.dm());
+    type(edit, "cbxCar_pre", QStringLiteral("京"));
+    type(edit, "cbxcar_abc", "A");
+    type(edit, "edt_car_num", "12345");
+    type(edit, "cbx_type", QStringLiteral(" 大货车 "));
+    type(edit, "cbx_load", QStringLiteral("十吨"));
+    click(edit, "Button1");
+    ASSERT_EQ(server.writes().size(), 1u);
+    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t0\t");
+    EXPECT_EQ(server.writes()[0].p2, "");
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+}
+
+TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
+{
+    ScriptedRecordsServer server;
+    server.answer("search_car_list", QStringLiteral("沪A-D1234\t1001\t大货车\t10\t\r\n"));
+    server.answer("save_car", QStringLiteral("保存成功"));
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_car_list list(server.dm());
+    search(list);
+
+    bool plate_locked = false;
+    ui_test::when_modal_shown([&](QWidget* edit) {
+        plate_locked = !child<QWidget>(edit, "cbxCar_pre")->isEnabled() && !child<QWidget>(edit, "edt_car_num")->isEnabled();
+        type(*edit, "cbx_load", "12");
+        click(*edit, "Button1");
+    });
+    click(list, "Button3");
+
+    EXPECT_TRUE(plate_locked);
+    ASSERT_EQ(server.writes().size(), 1u);
+    EXPECT_EQ(server.writes()[0].p1, "沪A-D1234\t1001\t大货车\t12\t");
+    EXPECT_EQ(server.writes()[0].p2, "沪A-D1234");
+}
+
+// A TAB or a line break would split the record on the server; a record too long for one
+// request could never be sent whole.
+TEST(EditDialogs, TextThatWouldBreakTheRecordIsRefusedAndNothingIsSent)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QDialog>(datamodule::TDM&)> make;
+        const char* field;
+        QString text;
+        const char* refusal;
+    };
+    const auto oper = [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_oper>(dm); };
+    const auto driver = [](datamodule::TDM& dm) {
+        auto d = std::make_unique<ui::TFrm_driver>(dm);
+        type(*d, "Edit1", "310115198503120011");
+        return d;
+    };
+    const auto car = [](datamodule::TDM& dm) {
+        auto d = std::make_unique<ui::TFrm_Car>(dm);
+        type(*d, "cbxCar_pre", QStringLiteral("京"));
+        type(*d, "cbxcar_abc", "A");
+        type(*d, "edt_car_num", "12345");
+        type(*d, "cbx_load", "10");
+        return d;
+    };
+    const Case cases[] = {
+        {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "输入的内容不能包含制表符或换行！"},
+        {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "输入的内容不能包含制表符或换行！"},
+        {"address too long", driver, "Edit6", QString(600, QChar(0x4E0A)), "输入的内容太长，请缩短后再保存！"},
+        {"vehicle type too long", car, "cbx_type", QString(2000, QLatin1Char('x')), "输入的内容太长，请缩短后再保存！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRecordsServer server;
+        ui::ScriptedMessageBoxes boxes;
+        auto edit = c.make(server.dm());
+        if (auto* code = edit->findChild<QLineEdit*>("Edit1"); code && code->text().isEmpty())
+            code->setText("0009");
+        type(*edit, c.field, c.text);
+        click(*edit, "Button1");
+        EXPECT_EQ(boxes.last_text(), QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_NE(edit->result(), QDialog::Accepted);
+    }
+}
+
+} // namespace

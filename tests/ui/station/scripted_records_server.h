@@ -1,0 +1,43 @@
+#pragma once
+
+#include "fake_peer.h"
+#include "local_server.h"
+#include "protocol/requests.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace datamodule {
+class TDM;
+}
+
+namespace station_test {
+
+// A server that answers each data action with the text scripted for its name (nothing for
+// a name without one, so the client's wait runs out), and records what was asked.
+class ScriptedRecordsServer {
+public:
+    ScriptedRecordsServer();
+
+    void answer(const std::string& action, const QString& reply);
+    std::vector<protocol::DataActionRequest> requests() const;
+    // The requests other than list loads, in order.
+    std::vector<protocol::DataActionRequest> writes() const;
+
+    // A data module connected to this server, as the logged-in user 1001.
+    datamodule::TDM& dm() { return station_->dm(); }
+
+private:
+    test_support::FakePeer peer_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> replies_;
+    std::vector<protocol::DataActionRequest> requests_;
+    std::unique_ptr<ui_test::Station> station_;
+};
+
+} // namespace station_test
