@@ -2,15 +2,56 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client_msg.h"
+#include "ui/common/message_box.h"
+#include "ui_frm_viewmsg.h"
 
 namespace ui {
+namespace {
+
+constexpr int load_timeout_ms = 5000;
+constexpr std::int32_t load_with_family = 1;
+
+protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
+{
+    return static_cast<protocol::TClientMsg*>(node->data(0, Qt::UserRole).value<void*>());
+}
+
+template <class Map>
+typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
+{
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
+}
+
+} // namespace
 
 TFrm_viewmsg::TFrm_viewmsg(datamodule::TDM& dm, std::function<void()> go_to_my_msg, QWidget* parent)
-    : QDialog(parent), dm_(dm), go_to_my_msg_(std::move(go_to_my_msg))
+    : QDialog(parent), dm_(dm), ui_(std::make_unique<Ui::TFrm_viewmsg>())
 {
+    ui_->setupUi(this);
+    ui_->Frame_msg1->attach(dm, std::move(go_to_my_msg));
+    connect(ui_->TreeView1, &QTreeWidget::itemClicked, this, &TFrm_viewmsg::TreeView1Click);
+    FormCreate();
 }
 
 TFrm_viewmsg::~TFrm_viewmsg() = default;
+
+TFrame_msg_view& TFrm_viewmsg::frame()
+{
+    return *ui_->Frame_msg1;
+}
+
+void TFrm_viewmsg::FormCreate()
+{
+    ui_->TreeView1->hide();
+    QFont f = font();
+    f.setPixelSize(15);
+    setFont(f);
+    setFixedSize(ui_->Panel4->maximumWidth(), height());
+    ui_->Frame_msg1->set_do_action_event(
+        [this](QObject* sender, const QString& action, const QString& v) { do_frame_action(sender, action, v); });
+    ui_->Frame_msg1->set_mode_read();
+}
 
 void TFrm_viewmsg::set_msg(const protocol::TClientMsg& msg)
 {
@@ -18,8 +59,88 @@ void TFrm_viewmsg::set_msg(const protocol::TClientMsg& msg)
     _msg = copy.clone();
 }
 
+bool TFrm_viewmsg::load_msg()
+{
+    if (!_msg)
+        return false;
+    const auto* r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, load_timeout_ms);
+    if (!r || r->v <= 0)
+        return false;
+    build_msg_tree();
+    if (auto* node = find_or_null(_dict_node, _msg->id())) {
+        ui_->TreeView1->setCurrentItem(node);
+        show_msg_node(node);
+    }
+    return true;
+}
+
 void TFrm_viewmsg::refresh_msg()
 {
+    if (!load_msg()) {
+        show_info(QStringLiteral("读取运单失败"));
+        hide();
+        return;
+    }
+    exec();
+}
+
+void TFrm_viewmsg::build_msg_tree()
+{
+    _dict_msg.clear();
+    _dict_node.clear();
+    _sub_msg.clear();
+    ui_->TreeView1->clear();
+    for (const auto& owned : dm_.client().client_msg_get()) {
+        auto* m = owned.get();
+        QTreeWidgetItem* parent = nullptr;
+        if (m->prior_msg_id() >= 0) {
+            auto* prior = find_or_null(_dict_msg, m->prior_msg_id());
+            // Both legs of one split carry the publishing station of the waybill they were
+            // split from; the second names the first, yet both hang under the split waybill.
+            if (prior && prior->station() == m->station())
+                prior = find_or_null(_dict_msg, prior->prior_msg_id());
+            parent = prior ? find_or_null(_dict_node, prior->id()) : find_or_null(_dict_node, m->prior_msg_id());
+        }
+        auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui_->TreeView1);
+        node->setText(0, QString::fromStdString(m->path()));
+        node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(m)));
+        if (parent)
+            parent->setExpanded(true);
+        _dict_msg[m->id()] = m;
+        _dict_node[m->id()] = node;
+    }
+}
+
+void TFrm_viewmsg::show_msg_node(QTreeWidgetItem* node)
+{
+    _sub_msg.clear();
+    collect_sub_msg(node);
+    ui_->Frame_msg1->set_msg(*msg_of(node), _sub_msg);
+}
+
+void TFrm_viewmsg::collect_sub_msg(QTreeWidgetItem* node)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        auto* child = node->child(i);
+        if (auto* m = msg_of(child)) {
+            _sub_msg.push_back(m);
+            collect_sub_msg(child);
+        }
+    }
+}
+
+void TFrm_viewmsg::TreeView1Click()
+{
+    if (auto* node = ui_->TreeView1->currentItem())
+        show_msg_node(node);
+}
+
+void TFrm_viewmsg::do_frame_action(QObject*, const QString& action, const QString& v)
+{
+    if (action.compare(QStringLiteral("close"), Qt::CaseInsensitive) == 0)
+        reject();
+    else if (action.compare(QStringLiteral("caption"), Qt::CaseInsensitive) == 0)
+        setWindowTitle(v);
 }
 
 } // namespace ui

@@ -2,8 +2,13 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QTreeWidgetItem;
 
 namespace datamodule {
 class TDM;
@@ -13,10 +18,17 @@ namespace protocol {
 class TClientMsg;
 }
 
+namespace Ui {
+class TFrm_viewmsg;
+}
+
 namespace ui {
 
+class TFrame_msg_view;
+
 // The modal view of one waybill: reloads it with the waybills split from it, then shows it
-// with the actions the user's station may take.
+// with the actions the user's station may take. The tree of split waybills stays hidden; it
+// only decides which waybills count as the shown one's sub-waybills.
 class TFrm_viewmsg : public QDialog {
     Q_OBJECT
 public:
@@ -27,13 +39,28 @@ public:
     // Keeps a copy of msg as the waybill to view.
     void set_msg(const protocol::TClientMsg& msg);
     // Loads the waybill family from the server and shows the form modally; tells the user
-    // and stays hidden when the server does not answer.
+    // "读取运单失败" and stays hidden when the server does not answer.
     void refresh_msg();
+    // The loading of refresh_msg without showing the form; false when it failed.
+    bool load_msg();
+
+    TFrame_msg_view& frame();
 
 private:
+    void FormCreate();
+    void TreeView1Click();
+    void do_frame_action(QObject* sender, const QString& action, const QString& v);
+    void build_msg_tree();
+    void show_msg_node(QTreeWidgetItem* node);
+    void collect_sub_msg(QTreeWidgetItem* node);
+
     datamodule::TDM& dm_;
-    std::function<void()> go_to_my_msg_;
+    std::unique_ptr<Ui::TFrm_viewmsg> ui_;
     std::unique_ptr<protocol::TClientMsg> _msg;
+    // Borrowed from the server client's list of read waybills, valid until its next read.
+    std::vector<protocol::TClientMsg*> _sub_msg;
+    std::unordered_map<std::int64_t, protocol::TClientMsg*> _dict_msg;
+    std::unordered_map<std::int64_t, QTreeWidgetItem*> _dict_node;
 };
 
 } // namespace ui

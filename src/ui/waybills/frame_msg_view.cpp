@@ -1,0 +1,206 @@
+#include "ui/waybills/frame_msg_view.h"
+
+#include "datamodule/tdm.h"
+#include "platform/whole_number.h"
+#include "protocol/client_msg.h"
+#include "ui/common/message_box.h"
+#include "ui/waybills/msg_view_texts.h"
+#include "ui/waybills/status_track.h"
+#include "ui_frame_msg_view.h"
+
+#include <QHeaderView>
+
+namespace ui {
+namespace {
+
+constexpr int request_timeout_ms = 5000;
+constexpr int grid_row_height = 20;
+constexpr int path_panel_with_grid = 105;
+constexpr int path_panel_without_grid = 100;
+
+// A value of the user record that is a whole number, 0 otherwise.
+std::int32_t user_number(const datamodule::TDM* dm, std::string_view name)
+{
+    if (!dm)
+        return 0;
+    return platform::whole_number<std::int32_t>(dm->client().user_info().value(name)).value_or(0);
+}
+
+} // namespace
+
+TFrame_msg_view::TFrame_msg_view(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFrame_msg_view>())
+{
+    ui_->setupUi(this);
+    QFont f = font();
+    f.setPixelSize(15);
+    setFont(f);
+    auto* grid = ui_->StringGrid1;
+    grid->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("始发站"), QStringLiteral("终点站"),
+                                     QStringLiteral("目前状态")});
+    grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(166, 202, 240); }"));
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid_row_height);
+    grid->horizontalHeader()->setFixedHeight(grid_row_height);
+    const int widths[] = {101, 184, 183, 101};
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, widths[c]);
+    connect_handlers();
+}
+
+TFrame_msg_view::~TFrame_msg_view() = default;
+
+void TFrame_msg_view::connect_handlers()
+{
+    connect(ui_->btnCancel, &QPushButton::clicked, this, &TFrame_msg_view::btnCancelClick);
+    connect(ui_->Button7, &QPushButton::clicked, this, &TFrame_msg_view::Button7Click);
+    connect(ui_->button1, &QPushButton::clicked, this, &TFrame_msg_view::button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TFrame_msg_view::Button2Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TFrame_msg_view::Button3Click);
+    connect(ui_->Button4, &QPushButton::clicked, this, &TFrame_msg_view::Button4Click);
+    connect(ui_->Button5, &QPushButton::clicked, this, &TFrame_msg_view::Button5Click);
+    connect(ui_->Button6, &QPushButton::clicked, this, &TFrame_msg_view::Button6Click);
+    connect(ui_->StringGrid1, &QTableWidget::cellClicked, this, &TFrame_msg_view::StringGrid1Click);
+}
+
+void TFrame_msg_view::attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg)
+{
+    dm_ = &dm;
+    go_to_my_msg_ = std::move(go_to_my_msg);
+}
+
+void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>& sub_msg)
+{
+    protocol::TClientMsg copy = msg;
+    _msg = copy.clone();
+    ui_->Memo1->setPlainText(goods_text(*_msg));
+    ui_->Memo2->setPlainText(sender_text(*_msg));
+    ui_->Memo3->setPlainText(receiver_text(*_msg));
+    ui_->Memo4->setPlainText(vehicle_text(*_msg));
+    ui_->Edit1->setText(QString::fromStdString(_msg->path()));
+    set_action(*_msg);
+    const QString caption = QStringLiteral("运单详细信息");
+    setWindowTitle(caption);
+    do_action(QStringLiteral("Caption"), caption);
+    ui_->Label3->setText(QStringLiteral("运单号:") + QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
+    show_sub_msg_grid(sub_msg);
+    _msg_sub = sub_msg;
+    draw_status_track(*_msg, &_msg_sub);
+}
+
+void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>& sub_msg)
+{
+    auto* grid = ui_->StringGrid1;
+    if (sub_msg.empty()) {
+        ui_->Panel_path->setFixedHeight(path_panel_without_grid - grid->height());
+        grid->hide();
+        return;
+    }
+    ui_->Panel_path->setFixedHeight(path_panel_with_grid);
+    grid->show();
+    const std::string station = dm_ ? dm_->client().user() : std::string();
+    grid->setRowCount(static_cast<int>(sub_msg.size()));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto& sub = *sub_msg[static_cast<std::size_t>(row)];
+        const QString cells[] = {date_time_text(sub.time()), QString::fromStdString(sub.station_from()),
+                                 QString::fromStdString(sub.station_to()),
+                                 QString::fromStdString(sub.get_msg_state(station))};
+        for (int col = 0; col < 4; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setTextAlignment(Qt::AlignCenter);
+            grid->setItem(row, col, item);
+        }
+    }
+}
+
+void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
+{
+    platform::StringList actions;
+    msg.get_action(actions, dm_ ? dm_->client().user() : std::string(), user_city());
+    const bool path = msg.have_path();
+    ui_->Panel_path->setVisible(path);
+    ui_->Panel_select_path->setVisible(!path);
+    const std::string text = actions.text();
+    // Every line starts with its code, so a label that is there is never at the start.
+    auto offered = [&](const char* label) {
+        const auto at = text.find(label);
+        return at != std::string::npos && at > 0;
+    };
+    ui_->Button5->setEnabled(offered("成交确认"));
+    ui_->Button4->setEnabled(offered("同意中转"));
+    ui_->Button7->setEnabled(offered("已收件"));
+    ui_->button1->setEnabled(offered("已出发"));
+    ui_->Button2->setEnabled(offered("已到达"));
+    ui_->Button3->setEnabled(offered("已派件"));
+}
+
+void TFrame_msg_view::set_mode_read()
+{
+    const QString caption = QStringLiteral("货物信息");
+    setWindowTitle(caption);
+    do_action(QStringLiteral("Caption"), caption);
+}
+
+void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
+{
+    const QImage track = paint_status_track(status_track_lines(msg, sub_msg), ui_->Image_status->font());
+    ui_->Image_status->setPixmap(QPixmap::fromImage(track));
+    ui_->Image_status->resize(track.size());
+}
+
+void TFrame_msg_view::do_action(const QString& action, const QString& v)
+{
+    if (_DoActionEvent)
+        _DoActionEvent(this, action, v);
+}
+
+void TFrame_msg_view::btnCancelClick()
+{
+    do_action(QStringLiteral("close"), {});
+}
+
+bool TFrame_msg_view::confirm_step(const QPushButton* button)
+{
+    return ask_yes_no(QStringLiteral("你是否确定“") + button->text() + QStringLiteral("”"));
+}
+
+void TFrame_msg_view::status_step(const QPushButton* button, std::int32_t code, const char* name)
+{
+    if (!_msg || !dm_ || !confirm_step(button))
+        return;
+    change_status(code, QString::fromUtf8(name));
+    do_action(QStringLiteral("Close"), {});
+}
+
+void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, 103, "已收件"); }
+void TFrame_msg_view::button1Click() { status_step(ui_->button1, 101, "已出发"); }
+void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, 102, "已到达"); }
+void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, 100, "已派件"); }
+
+void TFrame_msg_view::change_status(std::int32_t code, const QString& name)
+{
+    auto& client = dm_->client();
+    const auto* r = client.change_status_and_wait(_msg->id(), code, request_timeout_ms);
+    const bool ok = r && r->v >= 1;
+    if (ok)
+        client.change_status_local(_msg->id(), code);
+    show_info(name + (ok ? QStringLiteral("成功") : QStringLiteral("失败")));
+}
+
+void TFrame_msg_view::StringGrid1Click()
+{
+    const int i = ui_->StringGrid1->currentRow();
+    if (i >= 0 && static_cast<std::size_t>(i) < _msg_sub.size())
+        draw_status_track(*_msg_sub[static_cast<std::size_t>(i)], nullptr);
+}
+
+std::int32_t TFrame_msg_view::user_id() const
+{
+    return user_number(dm_, "User_id");
+}
+
+std::int32_t TFrame_msg_view::user_city() const
+{
+    return user_number(dm_, "User_cityid");
+}
+
+} // namespace ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+
+namespace datamodule {
+class TDM;
+}
+
+namespace protocol {
+class TClientMsg;
+}
+
+namespace Ui {
+class TFrame_msg_view;
+}
+
+namespace ui {
+
+// One waybill in full, with exactly the actions that its state allows the user's station:
+// the deal (and the route choice before it), the transfer approval and the four status steps.
+class TFrame_msg_view : public QWidget {
+    Q_OBJECT
+public:
+    // Tells the host what to do: "Caption" (v: the new caption), "close" or "Close".
+    using TDoActionEvent = std::function<void(QObject* sender, const QString& action, const QString& v)>;
+
+    explicit TFrame_msg_view(QWidget* parent = nullptr);
+    ~TFrame_msg_view() override;
+
+    // go_to_my_msg switches the main window to the user's own waybills after a won deal.
+    void attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg);
+    void set_do_action_event(TDoActionEvent e) { _DoActionEvent = std::move(e); }
+
+    // Shows a copy of msg; sub_msg, the waybills split from it, is borrowed until the next call.
+    void set_msg(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>& sub_msg);
+    // Shows the route panels and enables the buttons that msg's action list names.
+    void set_action(const protocol::TClientMsg& msg);
+    void set_mode_read();
+    // Paints the timeline of msg merged with the events of sub_msg (none: msg alone).
+    void draw_status_track(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg);
+
+    // The frame's copy of the shown waybill; none before the first set_msg.
+    const protocol::TClientMsg* msg() const { return _msg.get(); }
+
+    void btnCancelClick();
+    void Button7Click();
+    void button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void StringGrid1Click();
+
+private:
+    void connect_handlers();
+    void do_action(const QString& action, const QString& v);
+    bool confirm_step(const QPushButton* button);
+    void status_step(const QPushButton* button, std::int32_t code, const char* name);
+    void change_status(std::int32_t code, const QString& name);
+    void split_waybill();
+    void show_sub_msg_grid(const std::vector<protocol::TClientMsg*>& sub_msg);
+    std::int32_t user_id() const;
+    std::int32_t user_city() const;
+
+    std::unique_ptr<Ui::TFrame_msg_view> ui_;
+    datamodule::TDM* dm_ = nullptr;
+    std::function<void()> go_to_my_msg_;
+    // The station codes of the route chosen before a deal, joined by ",".
+    QString _path_city_id;
+    std::unique_ptr<protocol::TClientMsg> _msg;
+    std::vector<protocol::TClientMsg*> _msg_sub;
+    TDoActionEvent _DoActionEvent;
+};
+
+} // namespace ui

@@ -1,0 +1,115 @@
+// The handlers of the view that change who carries a waybill and along which route: the
+// transfer approval, the deal and the route choice before a deal.
+#include "ui/waybills/frame_msg_view.h"
+
+#include "datamodule/tdm.h"
+#include "protocol/client_msg.h"
+#include "regions/region_directory.h"
+#include "ui/common/message_box.h"
+#include "ui/pickers/frm_path.h"
+#include "ui/waybills/transfer_split.h"
+#include "ui_frame_msg_view.h"
+
+namespace ui {
+namespace {
+
+constexpr int deal_timeout_ms = 5000;
+constexpr std::int32_t state_transfer_approved = 12;
+
+void refresh_city_feed(protocol::TClient& client)
+{
+    if (!client.is_on_get_city_msg())
+        client.get_city_msg();
+}
+
+} // namespace
+
+void TFrame_msg_view::Button4Click()
+{
+    if (confirm_step(ui_->Button4))
+        split_waybill();
+}
+
+void TFrame_msg_view::split_waybill()
+{
+    if (!_msg || !dm_)
+        return;
+    auto legs = make_split_legs(*_msg);
+    if (!legs) {
+        show_info(QStringLiteral("运单路线不完整，不能拆分。"));
+        return;
+    }
+    std::optional<std::int64_t> first_id;
+    std::optional<std::int64_t> second_id;
+    if (auto first = dm_->add_clientmsg(*legs->first); first.ok) {
+        first_id = first.id;
+        legs->second->set_prior_msg_id(first.id);
+        if (auto second = dm_->add_clientmsg(*legs->second); second.ok)
+            second_id = second.id;
+    }
+    auto& client = dm_->client();
+    refresh_city_feed(client);
+    if (first_id)
+        client.set_msg_statue_by_id(_msg->id(), state_transfer_approved);
+    show_info(split_result_text(first_id, second_id));
+    if (first_id)
+        do_action(QStringLiteral("Close"), {});
+}
+
+void TFrame_msg_view::Button5Click()
+{
+    if (!_msg || !dm_)
+        return;
+    bool route_chosen = false;
+    std::string deal_param;
+    if (!_msg->have_path()) {
+        if (ui_->Edit_select_path->text().isEmpty()) {
+            show_info(QStringLiteral("请选择速运路线。"));
+            return;
+        }
+        deal_param = (ui_->Edit_select_path->text() + u'\t' + _path_city_id).toStdString();
+        route_chosen = true;
+    }
+    auto& client = dm_->client();
+    const std::int64_t id = _msg->id();
+    const std::int32_t me = user_id();
+    const auto* r = client.deal_wait(id, me, deal_param, deal_timeout_ms);
+    // A value below 1 names no user: the server refused the deal and the waybill stays open.
+    const bool answered = r && r->v >= 1;
+    const bool won = answered && r->v == me;
+    if (answered) {
+        const std::int32_t taker = r->v;
+        if (won && route_chosen)
+            client.set_msg_path(id, deal_param);
+        client.change_msg_deal(id, true, won ? me : taker);
+        _msg->set_is_deal(true);
+        _msg->set_deal_user_id(taker);
+        set_action(*_msg);
+    }
+    if (won) {
+        ui_->Edit_select_path->clear();
+        if (go_to_my_msg_)
+            go_to_my_msg_();
+    }
+    refresh_city_feed(client);
+    show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : QStringLiteral("失败")));
+    if (route_chosen)
+        do_action(QStringLiteral("close"), {});
+}
+
+void TFrame_msg_view::Button6Click()
+{
+    if (!_msg || !dm_)
+        return;
+    const std::int32_t place = _msg->address_id_receive() > 0 ? _msg->address_id_receive() : _msg->city_id_end();
+    const auto names = regions::region_directory().get_address_names(place);
+    TFrm_path dialog(*dm_);
+    dialog.set_to(QString::fromStdString(names.province), QString::fromStdString(names.city),
+                  QString::fromStdString(names.county));
+    if (dialog.exec() != QDialog::Accepted || dialog.get_select_path().isEmpty())
+        return;
+    ui_->Edit_select_path->setText(dialog.get_select_path());
+    _path_city_id = dialog.get_select_path_city_id();
+}
+
+} // namespace ui

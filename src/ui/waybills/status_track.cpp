@@ -1,0 +1,130 @@
+#include "ui/waybills/status_track.h"
+
+#include "protocol/client_msg.h"
+#include "ui/waybills/track_pictures.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+namespace {
+
+constexpr int track_left = 70;
+constexpr int track_right_margin = 80;
+constexpr int track_height = 74;
+constexpr int picture_top = 5;
+constexpr int text_top = 23;
+constexpr int text_row_height = 13;
+constexpr int text_half_width = 80;
+
+// Status events at or after this date-time have happened; an unset time is 0.
+constexpr platform::TDateTime first_valid_time = 1.0;
+
+void add_status_event(QStringList& lines, const char* event, const std::string& station, platform::TDateTime t)
+{
+    if (t >= first_valid_time)
+        lines << date_time_text(t) + u'|' + QString::fromUtf8(event) + u'^' + QString::fromStdString(station);
+}
+
+void add_msg_events(QStringList& lines, const protocol::TClientMsg* m)
+{
+    if (!m)
+        return;
+    add_status_event(lines, "同意中转", m->station_to(), m->time_ready_for_tran());
+    add_status_event(lines, "已收件", m->station_from(), m->time_pickup());
+    add_status_event(lines, "已出发", m->station_from(), m->time_send());
+    add_status_event(lines, "已到达", m->station_to(), m->time_arrive());
+    add_status_event(lines, "已派件", m->station_to(), m->time_receive());
+}
+
+void draw_texts(QPainter& p, int centre, const QString& line)
+{
+    auto [when, rest] = split_first(line, u'|');
+    auto [event, station] = split_first(rest, u'^');
+    auto [date, clock] = split_first(when, u' ');
+    const QString rows[] = {event, station, date, clock};
+    for (int row = 0; row < 4; ++row) {
+        QRect box(centre - text_half_width, text_top + row * text_row_height, 2 * text_half_width, text_row_height);
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, rows[row]);
+    }
+}
+
+} // namespace
+
+QString date_time_text(platform::TDateTime t)
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return epoch.addMSecs(std::llround(t * 86'400'000.0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::pair<QString, QString> split_first(const QString& text, QChar sep)
+{
+    auto at = text.indexOf(sep);
+    if (at < 0)
+        return {text, {}};
+    return {text.left(at), text.mid(at + 1)};
+}
+
+QStringList status_track_lines(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
+{
+    QStringList lines;
+    add_msg_events(lines, &msg);
+    if (sub_msg)
+        for (const auto* sub : *sub_msg)
+            add_msg_events(lines, sub);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lines.begin(), lines.end(), collator);
+    lines.prepend(date_time_text(msg.time()) + QStringLiteral("|提交^") + QString::fromStdString(msg.station_from()));
+    return lines;
+}
+
+int status_track_width(qsizetype event_count)
+{
+    const auto& pic = track_pictures();
+    int w = track_left;
+    for (qsizetype i = 0; i < event_count; ++i) {
+        if (i == 0)
+            w += pic.first.width();
+        else if (i == event_count - 1)
+            w += pic.last.width();
+        else
+            w += pic.middle.width();
+    }
+    return w + track_right_margin;
+}
+
+QImage paint_status_track(const QStringList& lines, const QFont& font)
+{
+    const auto& pic = track_pictures();
+    QImage image(status_track_width(lines.size()), track_height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    int x = track_left;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        int centre = 0;
+        if (i == 0) {
+            p.drawImage(x, picture_top, lines.size() == 1 ? pic.single : pic.first);
+            centre = x + 6;
+            x += pic.first.width();
+        } else if (i == lines.size() - 1) {
+            p.drawImage(x, picture_top, pic.last);
+            x += pic.last.width();
+            centre = x - 6;
+        } else {
+            p.drawImage(x, picture_top, pic.middle);
+            x += pic.middle.width();
+            centre = x - pic.middle.width() / 2;
+        }
+        draw_texts(p, centre, lines[i]);
+    }
+    return image;
+}
+
+} // namespace ui
