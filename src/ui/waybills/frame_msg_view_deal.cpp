@@ -26,14 +26,12 @@ void refresh_city_feed(protocol::TClient& client)
 
 void TFrame_msg_view::Button4Click()
 {
-    if (confirm_step(ui_->Button4))
+    if (_msg && dm_ && confirm_step(ui_->Button4))
         split_waybill();
 }
 
 void TFrame_msg_view::split_waybill()
 {
-    if (!_msg || !dm_)
-        return;
     auto legs = make_split_legs(*_msg);
     if (!legs) {
         show_info(QStringLiteral("运单路线不完整，不能拆分。"));

@@ -1,6 +1,7 @@
 #include "ui/waybills/transfer_split.h"
 
 #include "protocol/client_msg.h"
+#include "protocol/commands.h"
 #include "protocol/split_text.h"
 #include "regions/region_directory.h"
 
@@ -29,6 +30,8 @@ std::string join_names(const std::vector<std::string>& names, std::size_t from, 
 std::unique_ptr<protocol::TClientMsg> copy_of(const protocol::TClientMsg& shown)
 {
     auto copy = std::make_unique<protocol::TClientMsg>(shown);
+    // The shown waybill carries the header of the reply it came in; a leg is a publish request.
+    copy->set_cmd(protocol::cmd_add_msg);
     copy->set_next_msg_id(-1);
     copy->set_statue(0);
     copy->set_city_id_end(0);

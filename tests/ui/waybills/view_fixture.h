@@ -1,0 +1,184 @@
+#pragma once
+
+// A view frame of a station whose server is a scripted peer: each command's answers are
+// queued by the test; a command without a queued answer is never answered.
+#include "fake_peer.h"
+#include "local_server.h"
+#include "platform/date_time.h"
+#include "protocol/client_msg.h"
+#include "protocol/commands.h"
+#include "protocol/head_rec.h"
+#include "protocol/packet_writer.h"
+#include "protocol/replies.h"
+#include "ui/common/message_box.h"
+#include "ui/waybills/frame_msg_view.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Readable failure messages for the texts the screens show.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace view_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Answer {
+    std::int32_t v = 1;
+    std::int64_t id_msg = 0;
+    // Waybills sent before the result, as a read of a waybill family answers.
+    std::vector<protocol::TClientMsg> waybills = {};
+};
+
+inline Bytes result_packet(const Bytes& request, const Answer& a)
+{
+    auto head = protocol::read_head(request);
+    return protocol::build_packet([&](protocol::Buffer b) {
+        return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, a.v, a.id_msg, ""});
+    });
+}
+
+inline Bytes waybill_packet(protocol::TClientMsg m)
+{
+    m.set_cmd(protocol::reply_get_msg);
+    return protocol::build_packet([&](protocol::Buffer b) { return m.save(b); });
+}
+
+class ScriptedServer {
+public:
+    ScriptedServer()
+    {
+        peer_.set_responder([this](test_support::FakePeer& p, const Bytes& request) {
+            std::optional<Answer> a;
+            {
+                std::lock_guard lock(mutex_);
+                auto cmd = protocol::read_head(request)->cmd;
+                auto& queue = answers_[cmd];
+                if (queue.empty())
+                    return;
+                a = queue.front();
+                queue.pop_front();
+            }
+            for (const auto& m : a->waybills)
+                p.send(waybill_packet(m));
+            p.send(result_packet(request, *a));
+        });
+    }
+    void answer(std::uint16_t cmd, Answer a)
+    {
+        std::lock_guard lock(mutex_);
+        answers_[cmd].push_back(std::move(a));
+    }
+    // The requests of one command the client sent, in order.
+    std::vector<Bytes> requests(std::uint16_t cmd) const
+    {
+        std::vector<Bytes> found;
+        for (auto& p : peer_.packets())
+            if (protocol::read_head(p)->cmd == cmd)
+                found.push_back(p);
+        return found;
+    }
+    std::uint16_t port() const { return peer_.port(); }
+
+private:
+    test_support::FakePeer peer_;
+    std::mutex mutex_;
+    std::map<std::uint16_t, std::deque<Answer>> answers_;
+};
+
+// Makes every wait of the core time out after a few passes: each reading of the clock moves
+// it on by 50 ms. Restores the system clock.
+class RushingClock {
+public:
+    RushingClock()
+    {
+        auto calls = calls_;
+        auto base = platform::now();
+        platform::set_clock([calls, base] { return base + static_cast<double>(++*calls) * 50.0 / 86'400'000.0; });
+    }
+    ~RushingClock() { platform::set_clock({}); }
+    RushingClock(const RushingClock&) = delete;
+    RushingClock& operator=(const RushingClock&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> calls_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+struct Shown {
+    std::int64_t id = 500001;
+    std::string path = "上海浦东站->南京鼓楼站";
+    std::vector<std::int32_t> path_city_id = {310100, 320100};
+    bool is_deal = true;
+    std::int32_t statue = 0;
+    std::string station_from = "上海浦东站";
+    std::string station_to = "南京鼓楼站";
+    std::int32_t city_id = 310100;
+    std::int32_t city_id_end = 320100;
+    std::int64_t prior_msg_id = -1;
+    std::string station = "上海浦东站";
+};
+
+inline protocol::TClientMsg waybill(const Shown& s)
+{
+    protocol::TClientMsg m;
+    m.set_id(s.id);
+    m.set_path(s.path);
+    m.path_city_id = s.path_city_id;
+    m.set_is_deal(s.is_deal);
+    m.set_statue(s.statue);
+    m.set_station_from(s.station_from);
+    m.set_station_to(s.station_to);
+    m.set_station(s.station);
+    m.set_city_id(s.city_id);
+    m.set_city_id_end(s.city_id_end);
+    m.set_prior_msg_id(s.prior_msg_id);
+    m.set_type_id(s.path_city_id.size() >= 3 ? 4 : 3);
+    m.set_goodsname("电子元件");
+    m.set_sendname("张伟");
+    m.set_recname("刘洋");
+    m.mutable_rec().time = 46000.5;
+    return m;
+}
+
+// A frame of a station logged in as station in city (user id 1001), connected to a
+// scripted server; every message box is scripted and recorded.
+struct FrameOnScriptedServer : ::testing::Test {
+    ScriptedServer server;
+    ui_test::Station station{server.port()};
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrame_msg_view frame;
+    std::vector<QString> actions;
+    int went_to_my_msg = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(station.dm().client().connect());
+        login_as("上海浦东站", 310100);
+        frame.attach(station.dm(), [this] { ++went_to_my_msg; });
+        frame.set_do_action_event([this](QObject*, const QString& action, const QString&) {
+            if (action != "Caption")
+                actions.push_back(action);
+        });
+    }
+    void login_as(const std::string& user_station, std::int32_t city)
+    {
+        auto& client = station.dm().client();
+        client.set_user(user_station);
+        client.user_info().set_value("User_id", "1001");
+        client.user_info().set_value("User_cityid", std::to_string(city));
+    }
+    void show(const Shown& s) { frame.set_msg(waybill(s), {}); }
+};
+
+} // namespace view_test
