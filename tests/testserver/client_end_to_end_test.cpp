@@ -66,6 +66,18 @@ bool pump_until(const std::function<bool()>& done)
     return done();
 }
 
+// Loads page after page, as the polling does, until a page comes back less than full.
+bool load_whole_feed(protocol::TClient& c)
+{
+    for (int pages = 0; pages < 100; ++pages) {
+        if (!c.get_city_msg_and_wait(5000))
+            return false;
+        if (c.last_get_city_msg_count() < 50)
+            return true;
+    }
+    return false;
+}
+
 bool in_feed(const protocol::TClient& c, std::int64_t id)
 {
     const auto& feed = c.client_msg_city();
@@ -120,7 +132,7 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     ASSERT_TRUE(published && published->v == 1);
     auto id = published->id_msg;
     client_.change_city(310100);
-    ASSERT_TRUE(client_.get_city_msg_and_wait(5000));
+    ASSERT_TRUE(load_whole_feed(client_));
     ASSERT_TRUE(in_feed(client_, id));
 
     // Another station takes the waybill; the refresh then concludes it in this client's feed.

@@ -193,10 +193,10 @@ TEST_P(RecordBookTest, AddListEditAndDeleteOwnRecords)
     EXPECT_EQ(save(k.edited_line, "NO-SUCH-KEY").find("成功"), std::string::npos);
 
     // Another user, someone not logged in and a foreign user id see none of them.
-    EXPECT_TRUE(data_lines(*logged_in(nj01), k.list, "1003").empty());
+    EXPECT_TRUE(data_lines(*logged_in(bj01), k.list, "1005").empty());
     EXPECT_TRUE(data_lines(*connect(), k.list, "1001").empty());
-    EXPECT_TRUE(data_lines(*c, k.list, "1003").empty());
-    EXPECT_EQ(logged_in(nj01)->data_action(k.del, k.new_key).result().v, 0);
+    EXPECT_TRUE(data_lines(*c, k.list, "1005").empty());
+    EXPECT_EQ(logged_in(bj01)->data_action(k.del, k.new_key).result().v, 0);
 
     EXPECT_EQ(c->data_action(k.del, k.new_key).data_text(), "删除成功");
     EXPECT_EQ(list().size(), k.seeded);
@@ -206,19 +206,19 @@ TEST_P(RecordBookTest, AddListEditAndDeleteOwnRecords)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RecordBookTest,
     ::testing::Values(
-        BookCase{"operators", "search_oper_list", "save_oper", "del_oper", 1,
-                 "新增\t1001\t13912345678\t张三\t男\t abc \t上海\tsecret\t", "0002",
-                 "0002\t1001\t13912345678\t张三\t男\t0\t上海\t\t",
-                 "0002\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
-                 "0002\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
+        BookCase{"operators", "search_oper_list", "save_oper", "del_oper", 2,
+                 "新增\t1001\t13912345678\t张三\t男\t abc \t上海\tsecret\t", "0003",
+                 "0003\t1001\t13912345678\t张三\t男\t0\t上海\t\t",
+                 "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
+                 "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
                  {"新增\t1001\t139\t张三\t男\t30\t上海\t", "0001\t1001\t139\t重复\t男\t30\t上海\tpw\t"}},
-        BookCase{"drivers", "search_driver_list", "save_driver", "del_driver", 1,
+        BookCase{"drivers", "search_driver_list", "save_driver", "del_driver", 2,
                  "110101199001011234\t0\t13800000000\t赵六\t男\t35\t北京\t", "110101199001011234",
                  "110101199001011234\t1001\t13800000000\t赵六\t男\t35\t北京\t",
                  "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
                  "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
                  {"11010119900101123\t0\t138\t短号\t男\t35\t北京\t", "310115198503120011\t0\t1\t重复\t男\t1\t1\t"}},
-        BookCase{"cars", "search_car_list", "save_car", "del_car", 1, "京A-12345\t0\t大货车\t10\t", "京A-12345",
+        BookCase{"cars", "search_car_list", "save_car", "del_car", 2, "京A-12345\t0\t大货车\t10\t", "京A-12345",
                  "京A-12345\t1001\t大货车\t10\t", "京A-12345\t1001\t冷藏车\t8吨\t", "京A-12345\t1001\t冷藏车\t0\t",
                  {"\t0\t大货车\t10\t", "沪A-D1234\t0\t重复\t1\t", "京B-1\t0\t大货车\t"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -227,9 +227,11 @@ TEST_F(DataActionTest, AnOperatorsPasswordIsKeptButNeverListed)
 {
     auto c = logged_in(sh01);
     auto listed = data_lines(*c, "search_oper_list", "1001");
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].find("op0001pass"), std::string::npos);
-    EXPECT_EQ(testserver::split_fields(listed[0]).size(), 8u);
+    ASSERT_EQ(listed.size(), 2u);
+    for (const auto& line : listed) {
+        EXPECT_EQ(line.find("pass"), std::string::npos);
+        EXPECT_EQ(testserver::split_fields(line).size(), 8u);
+    }
 }
 
 TEST_F(DataActionTest, AnUnknownActionIsRefused)

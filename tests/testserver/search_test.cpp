@@ -132,17 +132,20 @@ TEST_F(SearchTest, SearchByPlacesAnswersWithItsOwnNotify)
     EXPECT_TRUE(ids_of(a).empty());
 }
 
-TEST_F(SearchTest, ANewLoginSeesTheSeedsLiveFeed)
+TEST_F(SearchTest, TheSeedsFeedAndOwnSentListAreLongerThanAPage)
 {
     auto c = logged_in(sh01);
-    auto a = c->city_load(310100);
-    EXPECT_GE(a.waybills().size(), 3u);
+    auto a = c->city_load(310100, 0, INT32_MAX, 200);
+    EXPECT_GT(a.waybills().size(), 50u);
     for (const auto& m : a.waybills())
         EXPECT_FALSE(m.is_deal());
     auto own = city_search(310100, {}, "send;全部");
     own.is_mymsg = true;
     own.my_station = sh01.station;
-    EXPECT_GE(c->search(own).waybills().size(), 4u);
+    auto page = c->search(own);
+    EXPECT_EQ(page.waybills().size(), 50u);
+    EXPECT_GT(page.result().id_msg, 50);
+    EXPECT_GT(c->search(city_search(310100)).result().id_msg, 50);
 }
 
 } // namespace

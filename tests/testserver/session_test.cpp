@@ -49,6 +49,22 @@ TEST_F(SessionTest, RefusedLoginsLeaveTheConnectionLoggedOut)
     EXPECT_EQ(c->publish(make_waybill("上海浦东站", {"上海浦东站", "南京鼓楼站"}, {310100, 320100})).v, 0);
 }
 
+TEST_F(SessionTest, AReconnectingClientThatLogsInAgainIsServedAndALoginIsPerConnection)
+{
+    auto waybill = [] { return make_waybill("上海浦东站", {"上海浦东站", "南京鼓楼站"}, {310100, 320100}); };
+    auto first = logged_in(sh01);
+    ASSERT_EQ(first->publish(waybill()).v, 1);
+    first.reset(); // the keep-alive gave up on this connection
+
+    auto again = logged_in(sh01);
+    EXPECT_EQ(again->publish(waybill()).v, 1);
+    // The account is logged in elsewhere, but not on this connection.
+    auto without_login = connect();
+    EXPECT_EQ(without_login->publish(waybill()).v, 0);
+    EXPECT_EQ(without_login->change_status(100001, 103).v, 0);
+    EXPECT_EQ(without_login->deal(100001, sh01.id).v, 0);
+}
+
 TEST_F(SessionTest, EchoAndApplicationMessagesAreAnswered)
 {
     auto c = connect();

@@ -95,6 +95,22 @@ TEST_F(WaybillFlowTest, CityLoadHonoursTheFlowRangeAndTheCount)
     }
 }
 
+TEST_F(WaybillFlowTest, AWindowWhoseWaybillsAreAllConcludedDoesNotHoldTheFeedBack)
+{
+    const std::int32_t city = 330100;
+    auto c = logged_in(hz02);
+    auto first = static_cast<std::int32_t>(c->city_load(city).result().id_msg);
+    for (int i = 0; i < 60; ++i)
+        c->deal(publish(hz01, {"杭州西湖站", "上海徐汇站"}, {330100, 310100}), hz02.id);
+    auto newer = publish(hz01, {"杭州西湖站", "上海徐汇站"}, {330100, 310100});
+
+    // The client asks for a window of 50 flow numbers once it has caught up.
+    auto list = c->city_load(city, first, first + 49).flow_list().value();
+    ASSERT_EQ(list.msg_ids, std::vector<std::int64_t>{newer});
+    EXPECT_EQ(list.flow_nos[0], first + 60) << "the client's flow number moves past the concluded ones";
+    EXPECT_TRUE(c->city_load(city, first + 61, first + 110).flow_list().value().msg_ids.empty());
+}
+
 TEST_F(WaybillFlowTest, DirectWaybillMovesOnlyByTheStationsItsStateAllows)
 {
     auto id = publish(sh01, direct_route, direct_cities);
@@ -254,6 +270,10 @@ TEST_F(WaybillFlowTest, TransferIsApprovedAtItsSecondStationAndItsLegsGoOn)
     for (const auto& m : family.waybills())
         ids.push_back(m.id());
     EXPECT_EQ(ids, (std::vector<std::int64_t>{id, leg1_id, leg2_id}));
+    // A second split of the approved transfer, or a second rest, would duplicate the legs.
+    EXPECT_EQ(users[nj01].publish(leg1).v, 0);
+    EXPECT_EQ(users[nj01].publish(leg2).v, 0);
+    EXPECT_EQ(users[sh02].get_msg(id, 1).result().v, 3);
 
     // The first leg runs from the first station to the approving one.
     EXPECT_EQ(users[sh01].change_status(leg1_id, 103).v, 1);
@@ -265,6 +285,60 @@ TEST_F(WaybillFlowTest, TransferIsApprovedAtItsSecondStationAndItsLegsGoOn)
     EXPECT_EQ(std::count(feed.begin(), feed.end(), leg2_id), 1);
     EXPECT_EQ(users[bj01].deal(leg2_id, bj01.id).v, bj01.id);
     EXPECT_EQ(users[nj01].change_status(leg2_id, 103).v, 1);
+}
+
+// The first seed waybill whose goods text holds the word (its split legs share the text).
+protocol::TMsg seed_waybill(TestClient& c, const std::string& word)
+{
+    protocol::SearchMsgRequest q;
+    q.keyword = word;
+    q.end_id = INT64_MAX;
+    q.count = 50;
+    auto found = c.search(q).waybills();
+    EXPECT_FALSE(found.empty()) << word;
+    return found.empty() ? protocol::TMsg{} : found.back();
+}
+
+TEST_F(WaybillFlowTest, TheSeedOffersADealWithARouteChoiceInTheFirstAccountsCity)
+{
+    auto c = logged_in(sh01);
+    auto m = seed_waybill(*c, "陶瓷餐具");
+    EXPECT_EQ(m.city_id(), sh01.city);
+    EXPECT_EQ(m.path(), "_");
+    EXPECT_FALSE(m.is_deal());
+    EXPECT_EQ(c->deal(m.id(), sh01.id).v, 0) << "a route is needed first";
+    EXPECT_EQ(c->deal(m.id(), sh01.id, "上海浦东站->南京鼓楼站\t310100,320100").v, sh01.id);
+    EXPECT_EQ(read_waybill(*c, m.id()).path(), "上海浦东站->南京鼓楼站");
+}
+
+TEST_F(WaybillFlowTest, TheSeedHoldsATransferSplitIntoBothLegsThatCannotBeSplitAgain)
+{
+    Clients users([this](const SeedUser& u) { return logged_in(u); });
+    auto transfer = seed_waybill(users[hz01], "精密仪器");
+    auto family = users[hz01].get_msg(transfer.id(), 1).waybills();
+    ASSERT_EQ(family.size(), 3u);
+    const auto& leg1 = family[1];
+    const auto& leg2 = family[2];
+    EXPECT_EQ(family[0].statue(), 12);
+    EXPECT_TRUE(family[0].is_deal());
+    EXPECT_EQ(leg1.prior_msg_id(), transfer.id());
+    EXPECT_EQ(leg2.prior_msg_id(), leg1.id());
+    EXPECT_EQ(leg1.station(), transfer.station());
+    EXPECT_EQ(leg2.station(), transfer.station());
+    EXPECT_EQ(leg1.path(), "上海徐汇站->杭州西湖站");
+    EXPECT_TRUE(leg1.is_deal());
+    EXPECT_EQ(leg1.deal_user_id(), transfer.deal_user_id());
+    EXPECT_EQ(leg2.path(), "杭州西湖站->南京江宁站");
+    EXPECT_FALSE(leg2.is_deal());
+    EXPECT_EQ(leg2.city_id(), 330100);
+    EXPECT_EQ(leg2.station_from(), "杭州西湖站");
+    EXPECT_EQ(leg2.station_to(), "南京江宁站");
+
+    auto again = leg1;
+    again.set_id(0);
+    EXPECT_EQ(users[hz01].publish(again).v, 0);
+    // The first leg runs from the sending station to the waiting one, which delivers it.
+    EXPECT_EQ(users[sh02].change_status(leg1.id(), 103).v, 1);
 }
 
 TEST_F(WaybillFlowTest, OnlyTheApprovingStationPublishesAConcludedLeg)

@@ -5,10 +5,13 @@
 #include "store.h"
 #include "platform/text.h"
 #include "text_util.h"
+#include "transfer_legs.h"
 
 #include "platform/date_time.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,6 +108,8 @@ public:
             record(f, store_.cars, {"plate", "", "type", "load"});
         else if (kind == "waybill")
             waybill(f);
+        else if (kind == "bulk")
+            bulk(f, line_no);
         else
             f.fail("unknown kind " + kind);
         f.finish();
@@ -185,7 +190,54 @@ private:
         } else if (state != 0) {
             f.fail("only a waybill with a carrier has a state");
         }
-        store_.waybills.add(std::move(m));
+        auto id = store_.waybills.add(std::move(m));
+        if (state == state_transfer_approved)
+            add_legs(f, id);
+    }
+
+    // An approved transfer comes with both legs, published by its waiting station.
+    void add_legs(Fields& f, std::int64_t id)
+    {
+        const auto& transfer = *store_.waybills.find(id);
+        auto at = std::find_if(store_.accounts.begin(), store_.accounts.end(),
+                               [&](const Account& a) { return same_station(a.station, transfer.station_to()); });
+        if (at == store_.accounts.end())
+            f.fail("no account at the waiting station " + transfer.station_to());
+        auto [first, rest] = transfer_legs(transfer, places_);
+        for (auto* leg : {&first, &rest}) {
+            leg->set_user_id(at->id);
+            leg->mutable_rec().time = transfer.time_ready_for_tran();
+        }
+        rest.set_prior_msg_id(store_.waybills.add(std::move(first)));
+        store_.waybills.add(std::move(rest));
+    }
+
+    // Many open waybills of one publisher, spread over the routes its station runs, for lists
+    // long enough to page through.
+    void bulk(Fields& f, int line_no)
+    {
+        static const char* const goods[][2] = {{"日用百货", "箱"}, {"五金工具", "件"}, {"纺织面料", "包"},
+                                               {"建材样品", "托"}, {"办公用品", "箱"}};
+        const auto& publisher = known_account(f, f.required("publisher"));
+        auto count = f.number("count");
+        std::vector<const StationRoute*> routes;
+        for (const auto& r : store_.routes)
+            if (same_station(r.start_name, publisher.station))
+                routes.push_back(&r);
+        if (routes.empty() || count < 1 || count > 100000)
+            f.fail("a bulk needs a publisher that runs routes and a count from 1 to 100000");
+        for (std::int64_t i = 0; i < count; ++i) {
+            const auto& route = *routes[static_cast<std::size_t>(i) % routes.size()];
+            const auto& [name, unit] = goods[static_cast<std::size_t>(i) % std::size(goods)];
+            auto n = std::to_string(i + 1);
+            Fields w({"waybill", "publisher=" + publisher.code, "path=" + route.start_name + "->" + route.end_name,
+                      std::string("goods=") + name + " " + n + unit, std::string("goodsname=") + name,
+                      "count=" + n, std::string("unit=") + unit, "receiver=收货人" + n,
+                      "minutes_ago=" + std::to_string(5 * (count - i))},
+                     line_no);
+            waybill(w);
+            w.finish();
+        }
     }
 
     void route_of(Fields& f, protocol::TMsg& m, const std::string& path, const Station& home)

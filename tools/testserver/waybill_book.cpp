@@ -10,15 +10,18 @@ std::int64_t WaybillBook::add(protocol::TMsg m)
     m.set_id(id);
     if (m.prior_msg_id() > 0)
         children_.emplace(m.prior_msg_id(), id);
-    msgs_.emplace(id, std::move(m));
-    list_in_feeds(id);
+    auto& stored = msgs_.emplace(id, std::move(m)).first->second;
+    list_in_feeds(stored);
     return id;
 }
 
-protocol::TMsg* WaybillBook::find(std::int64_t id)
+void WaybillBook::replace(protocol::TMsg m)
 {
-    auto it = msgs_.find(id);
-    return it == msgs_.end() ? nullptr : &it->second;
+    auto it = msgs_.find(m.id());
+    if (it == msgs_.end())
+        return;
+    it->second = std::move(m);
+    list_in_feeds(it->second);
 }
 
 const protocol::TMsg* WaybillBook::find(std::int64_t id) const
@@ -27,25 +30,45 @@ const protocol::TMsg* WaybillBook::find(std::int64_t id) const
     return it == msgs_.end() ? nullptr : &it->second;
 }
 
-void WaybillBook::list_in_feeds(std::int64_t id)
+void WaybillBook::list_in_feeds(const protocol::TMsg& m)
 {
-    const auto* m = find(id);
-    if (!m)
-        return;
-    std::vector<std::int32_t> cities{m->city_id(), m->city_id_end()};
-    cities.insert(cities.end(), m->path_city_id.begin(), m->path_city_id.end());
-    auto& listed = listed_in_[id];
+    std::vector<std::int32_t> cities{m.city_id(), m.city_id_end()};
+    cities.insert(cities.end(), m.path_city_id.begin(), m.path_city_id.end());
+    auto& listed = listed_in_[m.id()];
     for (auto city : cities) {
-        if (city > 0 && listed.insert(city).second)
-            feeds_[city].push_back(id);
+        bool known = std::any_of(listed.begin(), listed.end(), [&](const auto& l) { return l.first == city; });
+        if (city <= 0 || known)
+            continue;
+        auto& feed = feeds_[city];
+        listed.emplace_back(city, static_cast<std::int32_t>(feed.ids.size()));
+        feed.ids.push_back(m.id());
+    }
+    for (auto [city, flow] : listed) {
+        auto& open = feeds_[city].open;
+        if (m.is_deal())
+            open.erase(flow);
+        else
+            open.insert(flow);
     }
 }
 
-const std::vector<std::int64_t>& WaybillBook::feed(std::int32_t city) const
+std::vector<FeedEntry> WaybillBook::open_in_feed(std::int32_t city, std::int32_t first, std::int32_t last,
+                                                 std::size_t count) const
 {
-    static const std::vector<std::int64_t> none;
+    std::vector<FeedEntry> out;
     auto it = feeds_.find(city);
-    return it == feeds_.end() ? none : it->second;
+    if (it == feeds_.end())
+        return out;
+    const auto& feed = it->second;
+    for (auto f = feed.open.lower_bound(first); f != feed.open.end() && *f <= last && out.size() < count; ++f)
+        out.push_back({*f, feed.ids[static_cast<std::size_t>(*f)]});
+    return out;
+}
+
+std::size_t WaybillBook::feed_size(std::int32_t city) const
+{
+    auto it = feeds_.find(city);
+    return it == feeds_.end() ? 0 : it->second.ids.size();
 }
 
 std::vector<const protocol::TMsg*> WaybillBook::family(std::int64_t id) const

@@ -6,35 +6,57 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace testserver {
 
+// A waybill's place in a city's feed.
+struct FeedEntry {
+    std::int32_t flow_no = 0;
+    std::int64_t id = 0;
+};
+
 // Every waybill by its number, and each city's feed: the waybills that concern the city in the
 // order they were listed there. A waybill's flow number in a city is its position in that
-// city's feed, counted from 0.
+// city's feed, counted from 0. Waybills change only through replace(), so that the feeds and
+// their index of open waybills always agree with the waybills.
 class WaybillBook {
 public:
     // Files the waybill under the next number and lists it in the feeds of its cities.
     std::int64_t add(protocol::TMsg m);
+    // Puts the changed waybill in place of the stored one with the same number; a route set
+    // later lists it in the feeds of its new cities.
+    void replace(protocol::TMsg m);
 
-    protocol::TMsg* find(std::int64_t id);
     const protocol::TMsg* find(std::int64_t id) const;
 
-    // Lists the waybill in the feed of each city it concerns (its sending city, its next city
-    // and the cities of its route) where it is not listed yet; a route set later adds cities.
-    void list_in_feeds(std::int64_t id);
-    const std::vector<std::int64_t>& feed(std::int32_t city) const;
+    // The city's open (not concluded) waybills whose flow numbers lie in [first, last], in flow
+    // order, at most count of them.
+    std::vector<FeedEntry> open_in_feed(std::int32_t city, std::int32_t first, std::int32_t last,
+                                        std::size_t count) const;
+    // How many waybills were ever listed in the city's feed.
+    std::size_t feed_size(std::int32_t city) const;
 
+    // Whether a waybill was published naming this one as the waybill it was split from.
+    bool has_legs(std::int64_t id) const { return children_.contains(id); }
     // The waybill followed by every waybill split from it, directly or further down, by number.
     std::vector<const protocol::TMsg*> family(std::int64_t id) const;
 
     const std::map<std::int64_t, protocol::TMsg>& all() const { return msgs_; }
 
 private:
+    struct Feed {
+        std::vector<std::int64_t> ids;  // by flow number
+        std::set<std::int32_t> open;    // flow numbers of the waybills not yet concluded
+    };
+
+    void list_in_feeds(const protocol::TMsg& m);
+
     std::map<std::int64_t, protocol::TMsg> msgs_;
-    std::unordered_map<std::int32_t, std::vector<std::int64_t>> feeds_;
-    std::unordered_map<std::int64_t, std::set<std::int32_t>> listed_in_;
+    std::unordered_map<std::int32_t, Feed> feeds_;
+    // Each waybill's cities with its flow number there.
+    std::unordered_map<std::int64_t, std::vector<std::pair<std::int32_t, std::int32_t>>> listed_in_;
     std::multimap<std::int64_t, std::int64_t> children_;
     std::int64_t next_id_ = 100001;
 };
