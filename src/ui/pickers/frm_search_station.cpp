@@ -4,9 +4,10 @@
 #include "ui/common/typed_text.h"
 #include "ui/pickers/button_group.h"
 #include "ui/pickers/picker_window.h"
-#include "ui/pickers/reply_lines.h"
 #include "ui/pickers/speed_button.h"
 #include "ui_frm_search_station.h"
+
+#include <QRegularExpression>
 
 namespace ui {
 
@@ -22,11 +23,16 @@ constexpr int get_station_timeout_ms = 5000;
 
 const QString whole_city = QStringLiteral("全部");
 
-// One station a line: its name, a TAB and its id; a line without an id gives an empty hint.
+// One station a line (CR LF, LF or CR end a line, and the end of the last one makes no
+// further line): its name, a TAB and its id; a line without an id gives an empty hint.
 std::vector<ButtonItem> station_items(const std::string& reply)
 {
+    static const QRegularExpression line_end(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = QString::fromStdString(reply).split(line_end);
+    if (lines.back().isEmpty())
+        lines.removeLast();
     std::vector<ButtonItem> items;
-    for (const auto& line : reply_lines(QString::fromStdString(reply))) {
+    for (const auto& line : lines) {
         auto fields = line.split(QLatin1Char('\t'));
         items.push_back({fields.value(0), fields.value(1)});
     }
