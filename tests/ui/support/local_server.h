@@ -13,7 +13,7 @@
 
 namespace testserver {
 class Server;
-class Store;
+struct Store;
 } // namespace testserver
 
 namespace ui_test {
