@@ -31,6 +31,7 @@ TFrame_msg_list::TFrame_msg_list(QWidget* parent)
     view.setModel(&_model);
     view.setItemDelegate(_delegate);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setMinimumSectionSize(row_height);
     view.verticalHeader()->setDefaultSectionSize(row_height);
     view.horizontalHeader()->setHighlightSections(false);
     view.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

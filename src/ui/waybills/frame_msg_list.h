@@ -28,7 +28,7 @@ class TFrame_msg_list : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int row_height = 20;
+    static constexpr int row_height = 22;
 
     explicit TFrame_msg_list(QWidget* parent = nullptr);
     ~TFrame_msg_list() override;

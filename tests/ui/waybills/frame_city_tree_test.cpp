@@ -1,0 +1,106 @@
+#include "lists_fixtures.h"
+#include "regions/region_directory.h"
+#include "ui/waybills/frame_city_tree.h"
+#include "widgets.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CityTree : ::testing::Test {
+    lists_test::OfflineStation station;
+    ui::TFrame_city_tree frame;
+    int chosen = 0;
+
+    CityTree()
+    {
+        station.client().change_city(0);
+        frame.attach(*station.dm, [this] { ++chosen; });
+        frame.resize(240, 600);
+        frame.show();
+    }
+    QTreeWidget& tree() { return *ui_test::child<QTreeWidget>(&frame, "TreeView1"); }
+    QString page_caption()
+    {
+        auto* pages = ui_test::child<QTabWidget>(&frame, "PageControl1");
+        return pages->tabText(pages->indexOf(ui_test::child<QWidget>(&frame, "TabSheet1")));
+    }
+    void click(QTreeWidgetItem* item)
+    {
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree().scrollToItem(item);
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualItemRect(item).center());
+    }
+    QTreeWidgetItem* find(const QString& province, const QString& city, const QString& county = {})
+    {
+        auto provinces = tree().findItems(province, Qt::MatchExactly);
+        if (provinces.empty())
+            return nullptr;
+        for (int c = 0; c < provinces[0]->childCount(); ++c) {
+            QTreeWidgetItem* node = provinces[0]->child(c);
+            if (node->text(0) != city)
+                continue;
+            if (county.isEmpty())
+                return node;
+            for (int x = 0; x < node->childCount(); ++x)
+                if (node->child(x)->text(0) == county)
+                    return node->child(x);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(CityTree, HoldsEveryProvinceOfTheDirectory)
+{
+    EXPECT_EQ(tree().topLevelItemCount(), 31);
+}
+
+TEST_F(CityTree, SelectByCodeChangesTheFeedsCity)
+{
+    frame.select_city("320100");
+    EXPECT_EQ(station.client().city_id(), 320100);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(page_caption(), "江苏省南京市");
+    EXPECT_EQ(station.dm->local_setting().value("city_id"), "320100");
+}
+
+TEST_F(CityTree, EmptyOrUnknownCodes)
+{
+    frame.select_city("");
+    const QTreeWidgetItem* first = tree().topLevelItem(0)->child(0);
+    EXPECT_EQ(tree().currentItem(), first) << "empty text: the first city of the first province";
+    EXPECT_NE(station.client().city_id(), 0);
+    const std::int32_t city = station.client().city_id();
+
+    for (const char* code : {"320106", "320000", "999999"}) {
+        frame.select_city(code);
+        EXPECT_EQ(station.client().city_id(), city) << code;
+    }
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(CityTree, ClicksOnCityCountyAndProvince)
+{
+    QTreeWidgetItem* county = find("江苏省", "南京市", "鼓楼区");
+    ASSERT_NE(county, nullptr);
+    click(county);
+    EXPECT_EQ(station.client().city_id(), 320100);
+    EXPECT_EQ(station.client().xian_id(), 320106);
+    EXPECT_EQ(page_caption(), "江苏省南京市鼓楼区");
+
+    click(find("浙江省", "杭州市"));
+    EXPECT_EQ(station.client().city_id(), 330100);
+    EXPECT_EQ(station.client().xian_id(), 0);
+    EXPECT_EQ(chosen, 2);
+
+    click(tree().findItems("北京市", Qt::MatchExactly).value(0));
+    EXPECT_EQ(station.client().city_id(), 330100) << "a province is no choice";
+    EXPECT_EQ(chosen, 2);
+}
+
+} // namespace

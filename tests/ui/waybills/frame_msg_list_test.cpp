@@ -1,0 +1,60 @@
+#include "lists_fixtures.h"
+#include "ui/waybills/frame_msg_list.h"
+#include "widgets.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using ui::WaybillTableModel;
+
+namespace {
+
+// Only the rows on screen are painted, and so only their waybills are registered for the
+// status refresh.
+TEST(FrameMsgList, PaintsAndReportsOnlyTheVisibleRows)
+{
+    WaybillTableModel::CityList feed;
+    for (std::int64_t id = 1; id <= 100; ++id)
+        feed.push_back(std::make_unique<protocol::TClientMsg>(lists_test::waybill(id)));
+    ui::TFrame_msg_list frame;
+    std::set<int> painted_rows;
+    std::set<std::int64_t> painted_ids;
+    frame.set_on_painted([&](int row, const protocol::TClientMsg& msg) {
+        painted_rows.insert(row);
+        painted_ids.insert(msg.id());
+    });
+    frame.model().bind_newest_last(feed);
+    frame.resize(1000, 300);
+    frame.show();
+    frame.grab();
+
+    QTableView& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    const int last_visible = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(last_visible, 5);
+    EXPECT_EQ(painted_rows.size(), static_cast<std::size_t>(last_visible + 1));
+    EXPECT_EQ(*painted_rows.begin(), 0);
+    EXPECT_EQ(*painted_rows.rbegin(), last_visible);
+    EXPECT_TRUE(painted_ids.contains(100)) << "row 0 is the newest waybill";
+    EXPECT_EQ(grid.rowHeight(0), ui::TFrame_msg_list::row_height);
+}
+
+TEST(FrameMsgList, GoodsColumnTakesTheRestOfTheWidth)
+{
+    ui::TFrame_msg_list frame;
+    QTableView& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    EXPECT_TRUE(grid.isColumnHidden(WaybillTableModel::col_tel));
+    frame.show();
+    for (int width : {800, 1024, 1600}) {
+        frame.resize(width, 300);
+        int sum = -1; // the hidden phone column
+        for (int c = 0; c < WaybillTableModel::col_tel; ++c)
+            sum += grid.columnWidth(c);
+        EXPECT_EQ(sum, width - 30) << width;
+    }
+}
+
+} // namespace

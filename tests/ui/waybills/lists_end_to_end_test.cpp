@@ -1,0 +1,140 @@
+#include "local_server.h"
+#include "protocol/client_msg.h"
+#include "ui/waybills/frame_city_msg.h"
+#include "ui/waybills/frame_city_tree.h"
+#include "ui/waybills/frame_search_msg.h"
+#include "ui/waybills/waybill_table_model.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using ui::WaybillTableModel;
+
+namespace {
+
+// The frames against the seeded local server, logged in as sh01 (上海浦东站, Shanghai).
+struct ListsEndToEnd : ::testing::Test {
+    ui_test::LocalServer server;
+    ui_test::Station station{server.port()};
+
+    ListsEndToEnd()
+    {
+        station.login("sh01", "sh01pass");
+        station.dm().change_client_city(310100);
+    }
+    static QTableView& grid(QWidget& frame) { return *ui_test::child<QTableView>(&frame, "StringGrid_msg_list"); }
+    static QString cell(QWidget& frame, int row, int column)
+    {
+        return grid(frame).model()->index(row, column).data().toString();
+    }
+    static QStringList column(QWidget& frame, int c)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid(frame).model()->rowCount(); ++row)
+            texts << cell(frame, row, c);
+        return texts;
+    }
+    // Polls as the main window's timer would until the feed shows a waybill for which pred holds.
+    bool feed_shows(ui::TFrame_city_msg& feed, const std::function<bool(const protocol::TClientMsg&)>& pred)
+    {
+        return ui_test::wait_until([&] {
+            station.dm().do_on_timer();
+            feed.do_on_timer();
+            for (int row = 0; row < grid(feed).model()->rowCount(); ++row)
+                if (const protocol::TClientMsg* m = feed.get_msg_by_row(row); m && pred(*m))
+                    return true;
+            return false;
+        });
+    }
+};
+
+TEST_F(ListsEndToEnd, FeedShowsTheCitysWaybills)
+{
+    ui::TFrame_city_msg feed;
+    feed.attach(station.dm());
+    feed.resize(1100, 500);
+    feed.show();
+    EXPECT_TRUE(feed_shows(feed, [](const protocol::TClientMsg& m) { return m.msg().starts_with("电子元件"); }));
+    EXPECT_TRUE(ui_test::child<QLabel>(&feed, "Label_count")->text().startsWith("共"));
+    ui_test::screenshot(feed, "city_feed");
+}
+
+TEST_F(ListsEndToEnd, CityChangeInTheTreeChangesTheFeed)
+{
+    ui::TFrame_city_msg feed;
+    ui::TFrame_city_tree tree;
+    feed.attach(station.dm());
+    int changes = 0;
+    tree.attach(station.dm(), [&] { ++changes; });
+    tree.select_city("320100");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(feed_shows(feed, [](const protocol::TClientMsg& m) { return m.msg().starts_with("机械配件"); }));
+    for (int row = 0; const protocol::TClientMsg* m = feed.get_msg_by_row(row); ++row)
+        EXPECT_TRUE(m->city_id() == 320100 || m->city_id_end() == 320100 || m->check_city_id_in_path(320100))
+            << m->msg();
+}
+
+TEST_F(ListsEndToEnd, SearchFindsOne)
+{
+    ui::TFrame_search_msg found;
+    found.attach(station.dm());
+    found.resize(1100, 300);
+    found.show();
+    found.search({"", "", "", "", "", "电子元件"});
+    ASSERT_EQ(found.msg_list().size(), 1u);
+    EXPECT_TRUE(cell(found, 0, WaybillTableModel::col_goods).startsWith("电子元件"));
+    EXPECT_TRUE(ui_test::child<QLabel>(&found, "Label_count")->text().endsWith("秒， 共1条"));
+    EXPECT_EQ(ui_test::child<QLabel>(&found, "Label1")->text(), "关键字:电子元件");
+    ui_test::screenshot(found, "search_result");
+}
+
+// Scrolling to the last row asks for the next page, until a page comes back short.
+TEST_F(ListsEndToEnd, OwnSentWaybillsPageThroughMoreThanFifty)
+{
+    ui::TFrame_search_msg sent;
+    sent.set_search_type("my_send");
+    sent.attach(station.dm());
+    sent.resize(1100, 400);
+    sent.show();
+    sent.search({});
+    ASSERT_EQ(sent.msg_list().size(), 50u);
+
+    for (int pages = 0; pages < 3; ++pages) {
+        grid(sent).scrollToBottom();
+        QTest::qWait(1);
+    }
+    EXPECT_TRUE(ui_test::wait_until([&] { return sent.msg_list().size() > 50; }));
+    grid(sent).scrollToBottom();
+    QTest::qWait(1);
+    std::set<std::int64_t> ids;
+    for (const auto& m : sent.msg_list())
+        ids.insert(m->id());
+    EXPECT_EQ(ids.size(), sent.msg_list().size()) << "no waybill comes twice";
+    EXPECT_GT(sent.msg_list().size(), 50u);
+    EXPECT_TRUE(ui_test::child<QWidget>(&sent, "Panel4")->isHidden());
+}
+
+TEST_F(ListsEndToEnd, StatusFilterAsksAgain)
+{
+    ui::TFrame_search_msg sent;
+    sent.set_search_type("my_send");
+    sent.attach(station.dm());
+    sent.show();
+    sent.search({});
+    const QString all = ui_test::child<QLabel>(&sent, "Label_count")->text();
+
+    QTest::mouseClick(ui_test::child<QCheckBox>(&sent, "CheckBox7"), Qt::LeftButton);
+    ASSERT_FALSE(sent.msg_list().empty());
+    EXPECT_NE(ui_test::child<QLabel>(&sent, "Label_count")->text(), all);
+    for (const QString& state : column(sent, WaybillTableModel::col_state))
+        EXPECT_EQ(state, "已成交");
+}
+
+} // namespace
