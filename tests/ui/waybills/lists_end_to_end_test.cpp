@@ -106,18 +106,18 @@ TEST_F(ListsEndToEnd, OwnSentWaybillsPageThroughMoreThanFifty)
     sent.search({});
     ASSERT_EQ(sent.msg_list().size(), 50u);
 
-    for (int pages = 0; pages < 3; ++pages) {
+    const QString count = ui_test::child<QLabel>(&sent, "Label_count")->text();
+    const std::size_t total = count.mid(count.indexOf("共") + 1).chopped(1).toUInt();
+    ASSERT_GT(total, 50u) << count.toStdString();
+    EXPECT_TRUE(ui_test::wait_until([&] {
         grid(sent).scrollToBottom();
-        QTest::qWait(1);
-    }
-    EXPECT_TRUE(ui_test::wait_until([&] { return sent.msg_list().size() > 50; }));
-    grid(sent).scrollToBottom();
-    QTest::qWait(1);
+        return sent.msg_list().size() >= total;
+    }));
     std::set<std::int64_t> ids;
     for (const auto& m : sent.msg_list())
         ids.insert(m->id());
     EXPECT_EQ(ids.size(), sent.msg_list().size()) << "no waybill comes twice";
-    EXPECT_GT(sent.msg_list().size(), 50u);
+    EXPECT_EQ(sent.msg_list().size(), total);
     EXPECT_TRUE(ui_test::child<QWidget>(&sent, "Panel4")->isHidden());
 }
 
