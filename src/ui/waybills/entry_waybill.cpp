@@ -1,0 +1,179 @@
+#include "ui/waybills/entry_waybill.h"
+
+#include "platform/ansi.h"
+#include "protocol/client.h"
+#include "protocol/client_msg.h"
+#include "protocol/commands.h"
+#include "protocol/split_text.h"
+#include "ui/common/typed_text.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr std::int32_t direct_waybill = 3;
+constexpr std::int32_t transfer_waybill = 4;
+constexpr std::int32_t waiting_for_transfer = 11;
+constexpr int max_phone_length = 30;
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+double number_or_0(const QString& s)
+{
+    bool ok = false;
+    double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+std::vector<std::int32_t> city_codes(const QString& joined)
+{
+    std::vector<std::int32_t> codes;
+    for (const auto& part : protocol::split_text(text(joined), ","))
+        codes.push_back(whole_number_or_0(QString::fromStdString(part)));
+    if (joined.endsWith(','))
+        codes.pop_back();
+    return codes;
+}
+
+std::vector<std::string> station_names(const std::string& path)
+{
+    auto names = protocol::split_text(path, "->");
+    if (path.ends_with("->"))
+        names.pop_back();
+    return names;
+}
+
+bool is_count(const QString& s)
+{
+    bool ok = false;
+    return s.isEmpty() || (s.toInt(&ok) >= 0 && ok);
+}
+
+bool is_amount(const QString& s)
+{
+    bool ok = false;
+    double v = s.toDouble(&ok);
+    return s.isEmpty() || (ok && std::isfinite(v) && v >= 0);
+}
+
+bool is_phone(const QString& s)
+{
+    static const QRegularExpression phone(QStringLiteral("^[0-9 +\\-(),/]*$"));
+    return s.size() <= max_phone_length && phone.match(s).hasMatch();
+}
+
+// The wire carries GBK; a character outside it would arrive as "?".
+bool fits_code_page(const QString& s)
+{
+    auto utf8 = text(s);
+    return platform::ansi_to_utf8(platform::utf8_to_ansi(utf8)) == utf8;
+}
+
+} // namespace
+
+QString goods_text(const EntryInput& in)
+{
+    QString goods = in.goods_num + in.goods_unit + in.goods_name;
+    if (!in.weight.isEmpty())
+        goods += QStringLiteral(",总重:") + in.weight + QStringLiteral("公斤");
+    if (!in.volume.isEmpty())
+        goods += QStringLiteral(",体积:") + in.volume + QStringLiteral("方");
+    if (!in.addition.isEmpty())
+        goods += QStringLiteral(",") + in.addition;
+    return trim_blanks(goods);
+}
+
+void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t user_id,
+                  const std::string& station)
+{
+    msg.set_id(0);
+    msg.set_cmd(protocol::cmd_add_msg);
+    msg.set_prior_msg_id(-1);
+    msg.set_next_msg_id(-1);
+    msg.set_type_id(direct_waybill);
+    msg.set_user_id(user_id);
+    msg.set_city_id(in.city_id_send);
+    msg.set_goodcount(whole_number_or_0(in.goods_num));
+    msg.set_weight(number_or_0(in.weight));
+    msg.set_volume(number_or_0(in.volume));
+    msg.set_address_id_send(in.address_id_send);
+    msg.set_address_id_receive(in.address_id_receive);
+    msg.set_msg(text(goods_text(in)));
+    msg.set_station(station);
+    msg.set_path(text(in.path));
+    msg.set_fromcity1(text(in.send_place));
+    msg.set_sendaddr(text(in.send_addr));
+    msg.set_tocity1(text(in.rec_place));
+    msg.set_recaddr(text(in.rec_addr));
+    msg.set_goodsunit(text(in.goods_unit));
+    msg.set_goodsname(text(in.goods_name));
+    msg.set_addtion(text(in.addition));
+    msg.set_sendname(text(in.send_name));
+    msg.set_sendtel(text(in.send_tel));
+    msg.set_recname(text(in.rec_name));
+    msg.set_rectel(text(in.rec_tel));
+    msg.path_city_id = city_codes(in.path_city_id);
+    apply_route(msg);
+}
+
+void apply_route(protocol::TClientMsg& msg)
+{
+    const auto k = msg.path_city_id.size();
+    const auto names = station_names(msg.path());
+    if (k >= 3) {
+        msg.set_type_id(transfer_waybill);
+        msg.set_statue(waiting_for_transfer);
+        msg.set_city_id_end(msg.path_city_id[1]);
+        if (names.size() >= 3) {
+            msg.set_station_from(names[0]);
+            msg.set_station_to(names[1]);
+        }
+    } else if (k == 2) {
+        msg.set_statue(0);
+        msg.set_city_id_end(msg.path_city_id[1]);
+        if (names.size() == 2) {
+            msg.set_station_from(names[0]);
+            msg.set_station_to(names[1]);
+        }
+    }
+}
+
+std::optional<QString> entry_refusal(const EntryInput& in)
+{
+    if (in.city_id_send < 1)
+        return QStringLiteral("请选择发货城市！");
+    if (in.path.isEmpty())
+        return QStringLiteral("请选择车站路线！");
+    if (!is_count(in.goods_num))
+        return QStringLiteral("货物数量请填写整数！");
+    if (!is_amount(in.weight))
+        return QStringLiteral("总重量请填写数字（公斤）！");
+    if (!is_amount(in.volume))
+        return QStringLiteral("总体积请填写数字（立方米）！");
+    if (!is_phone(in.send_tel))
+        return QStringLiteral("发货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！");
+    if (!is_phone(in.rec_tel))
+        return QStringLiteral("收货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！");
+    for (const auto* s : {&in.goods_num, &in.goods_unit, &in.goods_name, &in.weight, &in.volume, &in.addition,
+                          &in.send_name, &in.send_place, &in.send_addr, &in.rec_name, &in.rec_place,
+                          &in.rec_addr, &in.path})
+        if (!fits_code_page(*s))
+            return QStringLiteral("运单中有无法发送的字符（例如表情符号），请删去后再发布！");
+    return std::nullopt;
+}
+
+std::optional<QString> size_refusal(const protocol::TClientMsg& msg)
+{
+    if (msg.serialised_size() > protocol::TClient::request_buffer_size)
+        return QStringLiteral("运单文字过长，请删减货物、地址、备注等内容后再发布！");
+    return std::nullopt;
+}
+
+} // namespace ui
