@@ -1,0 +1,53 @@
+#include "ui/update/frm_progress.h"
+
+#include "ui_frm_progress.h"
+
+namespace ui {
+
+TfrmProgress::TfrmProgress(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    , ui_(std::make_unique<Ui::TfrmProgress>())
+{
+    ui_->setupUi(this);
+}
+
+TfrmProgress::~TfrmProgress() = default;
+
+void TfrmProgress::prepare_for_download()
+{
+    setWindowTitle(QStringLiteral("Tolvane升级 正在下载......"));
+    ui_->lblPrompt->clear();
+}
+
+void TfrmProgress::OnIdStatus(HttpStatus status)
+{
+    switch (status) {
+    case HttpStatus::resolving:
+        ui_->lblPrompt->setText(QStringLiteral("正在查找主机..."));
+        break;
+    case HttpStatus::connecting:
+        ui_->lblPrompt->setText(QStringLiteral("正在连接主机..."));
+        break;
+    case HttpStatus::connected:
+        ui_->lblPrompt->setText(QStringLiteral("已连接."));
+        break;
+    }
+    ui_->lblPrompt->repaint();
+}
+
+void TfrmProgress::OnIdWorkBegin(std::int64_t expected)
+{
+    ui_->lblPrompt->setText(QStringLiteral("需要下载 %1 字节").arg(expected));
+    ui_->lblPrompt->repaint();
+    ui_->pbrMain->setMaximum(static_cast<int>(expected));
+    ui_->pbrMain->repaint();
+}
+
+void TfrmProgress::OnIdWork(std::int64_t count)
+{
+    ui_->pbrMain->setValue(static_cast<int>(count));
+    ui_->pbrMain->repaint();
+}
+
+} // namespace ui
