@@ -2,6 +2,7 @@
 
 #include "updater/command_line.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ bool start_program(const std::string& path, std::string_view parameters)
         pid_t grandchild = fork();
         if (grandchild != 0)
             _exit(grandchild < 0 ? 1 : 0);
+        // The caller's standard streams may be pipes whose reader goes away with it.
+        int null_device = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3 && null_device >= 0; ++fd)
+            dup2(null_device, fd);
         close_range(3, ~0U, 0);
         execv(path.c_str(), argv.data());
         _exit(127);

@@ -1,0 +1,41 @@
+// A stand-in for the client in the end-to-end update test: a program built from the client's
+// own update code, once as the old build and once as the new one. Each run checks for an
+// update, answering every question with its default (OK), and adds one line to runs.txt
+// next to itself: its version, its arguments and the last message it showed.
+#include "protocol/client.h"
+#include "ui/common/message_box.h"
+#include "ui/update/updater_file.h"
+#include "ui/update/upgrade.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ui::ScriptedMessageBoxes boxes;
+    protocol::client_version = STAND_IN_VERSION;
+
+    ui::UpgradeSettings settings;
+    settings.program_path = QCoreApplication::applicationFilePath().toStdString();
+    settings.base_url = std::getenv("STAND_IN_UPDATE_URL");
+    settings.public_key = std::getenv("STAND_IN_PUBLIC_KEY");
+    settings.terminate = [] { QCoreApplication::quit(); };
+    QTimer::singleShot(0, &app, [&] {
+        ui::check_upgrade(settings);
+        QCoreApplication::quit();
+    });
+    app.exec();
+
+    std::ofstream runs(ui::folder_of(settings.program_path) + "runs.txt", std::ios::app);
+    runs << STAND_IN_VERSION << '|';
+    for (int i = 1; i < argc; ++i)
+        runs << (i > 1 ? " " : "") << argv[i];
+    runs << '|' << boxes.last_text().toStdString() << '\n';
+    return 0;
+}
