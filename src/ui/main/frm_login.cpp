@@ -1,0 +1,116 @@
+#include "ui/main/frm_login.h"
+
+#include "datamodule/tdm.h"
+#include "ui/common/typed_text.h"
+#include "ui/common/message_box.h"
+#include "ui_frm_login.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace ui {
+namespace {
+
+constexpr const char* softtype = "1";
+
+// The plain message box: the program's title, the text and an OK button.
+void show_message(const QString& text)
+{
+    msg_box(QApplication::applicationDisplayName(), text, mb::ok);
+}
+
+} // namespace
+
+TFrm_login::TFrm_login(datamodule::TDM& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      dm_(dm),
+      ui_(std::make_unique<Ui::TFrm_login>()),
+      tmrAutoLogin(new QTimer(this))
+{
+    ui_->setupUi(this);
+    setFixedSize(size());
+    ui_->Image1->lower();
+    tmrAutoLogin->setObjectName(QStringLiteral("tmrAutoLogin"));
+    tmrAutoLogin->setInterval(auto_login_delay_ms);
+    tmrAutoLogin->setSingleShot(true);
+    connect(tmrAutoLogin, &QTimer::timeout, this, &TFrm_login::tmrAutoLoginTimer);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_login::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TFrm_login::Button2Click);
+    FormCreate();
+}
+
+TFrm_login::~TFrm_login() = default;
+
+// The password comes from the credential store, and only when the user asked to keep it.
+void TFrm_login::FormCreate()
+{
+    dm_.set_client_version(client_version);
+    const auto& settings = dm_.local_setting();
+    ui_->Edit1->setText(QString::fromStdString(settings.value("login_user_id")));
+    const bool save_pass = settings.value("login_save_pass") == "1";
+    ui_->chkPass->setChecked(save_pass);
+    ui_->Edit2->setText(save_pass ? QString::fromStdString(dm_.remembered_password()) : QString());
+    ui_->chkLogin->setChecked(settings.value("login_save_login") == "1");
+}
+
+void TFrm_login::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrm_login::FormActivate()
+{
+    if (!auto_login_fired_ && ui_->chkPass->isChecked() && ui_->chkLogin->isChecked() &&
+        !ui_->Edit1->text().isEmpty() && !ui_->Edit2->text().isEmpty())
+        if (!tmrAutoLogin->isActive())
+            tmrAutoLogin->start();
+}
+
+void TFrm_login::tmrAutoLoginTimer()
+{
+    auto_login_fired_ = true;
+    tmrAutoLogin->stop();
+    ui_->Button1->click();
+}
+
+void TFrm_login::Button1Click()
+{
+    ui_->Edit1->setText(trim_blanks(ui_->Edit1->text()));
+    const std::string user = ui_->Edit1->text().toStdString();
+    if (user.empty()) {
+        ui_->Edit1->setFocus();
+        show_message(QStringLiteral("请输入用户!"));
+        return;
+    }
+    ui_->Button1->setEnabled(false);
+    const std::string pass = ui_->Edit2->text().toStdString();
+    const auto outcome = dm_.login(user, pass, softtype);
+    if (!outcome.ok) {
+        ui_->Button1->setEnabled(true);
+        show_message(QString::fromStdString(outcome.msg));
+        return;
+    }
+    credentials_ = LoginCredentials{user, pass, softtype};
+    save_choices();
+    accept();
+}
+
+// The login kept the password; it stays kept only when the user ticked "记住密码".
+void TFrm_login::save_choices()
+{
+    auto& settings = dm_.local_setting();
+    settings.set_value("login_user_id", ui_->Edit1->text().toStdString());
+    settings.set_value("login_save_pass", ui_->chkPass->isChecked() ? "1" : "0");
+    settings.set_value("login_save_login", ui_->chkLogin->isChecked() ? "1" : "0");
+    dm_.remember_password(ui_->chkPass->isChecked() ? ui_->Edit2->text().toStdString() : std::string());
+    dm_.save_local_setting();
+}
+
+void TFrm_login::Button2Click()
+{
+    reject();
+}
+
+} // namespace ui

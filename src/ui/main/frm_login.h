@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/main/session_login.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace Ui {
+class TFrm_login;
+}
+
+namespace datamodule {
+class TDM;
+}
+
+namespace ui {
+
+// The login dialog: accepted after a successful login (or test login), rejected when the
+// user gives up, which ends the program.
+class TFrm_login final : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char* client_version = "2017-05-25";
+    static constexpr int auto_login_delay_ms = 2000;
+
+    explicit TFrm_login(datamodule::TDM& dm, QWidget* parent = nullptr);
+    ~TFrm_login() override;
+
+    // What the accepted login was made with; none after a test login, which sent no login.
+    const std::optional<LoginCredentials>& credentials() const { return credentials_; }
+
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void tmrAutoLoginTimer();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void save_choices();
+
+    datamodule::TDM& dm_;
+    std::unique_ptr<Ui::TFrm_login> ui_;
+    QTimer* tmrAutoLogin;
+    // The automatic login has fired; it fires at most once for the dialog's life.
+    bool auto_login_fired_ = false;
+    std::optional<LoginCredentials> credentials_;
+};
+
+} // namespace ui

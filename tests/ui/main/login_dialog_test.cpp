@@ -1,0 +1,144 @@
+// The login dialog against the local server: what the user sees on refusal and empty input,
+// what is remembered after a login, and the automatic login that fires once.
+#include "local_server.h"
+#include "ui/common/message_box.h"
+#include "ui/main/frm_login.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui_test::child;
+
+struct LoginDialogTest : ::testing::Test {
+    ui_test::LocalServer server;
+    ui_test::Station station{server.port()};
+    datamodule::TDM& dm = station.dm();
+    ui::ScriptedMessageBoxes boxes;
+
+    void settings(const char* name, const char* value) { dm.local_setting().set_value(name, value); }
+
+    static void type(ui::TFrm_login& dialog, const QString& user, const QString& pass)
+    {
+        child<QLineEdit>(&dialog, "Edit1")->setText(user);
+        child<QLineEdit>(&dialog, "Edit2")->setText(pass);
+    }
+};
+
+struct Refusal {
+    const char* name;
+    QString user;
+    QString pass;
+    bool server_down;
+    QString message;
+};
+
+class LoginRefusedTest : public LoginDialogTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LoginRefusedTest, TellsWhyAndStaysOpenForAnotherTry)
+{
+    const Refusal& c = GetParam();
+    if (c.server_down)
+        dm.client().set_port(1);
+    ui::TFrm_login dialog(dm);
+    type(dialog, c.user, c.pass);
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+
+    EXPECT_EQ(boxes.texts(), QStringList{c.message});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(child<QPushButton>(&dialog, "Button1")->isEnabled());
+    EXPECT_FALSE(dialog.credentials());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginRefusedTest,
+    ::testing::Values(Refusal{"blank_user", "   ", "x", false, "请输入用户!"},
+                      Refusal{"wrong_password", "sh01", "nope", false, "登陆失败(用户名或密码错误)！"},
+                      Refusal{"server_down", "sh01", "sh01pass", true, "连接服务器失败，请稍后再试！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginDialogTest, BlankUserIsEmptiedAndNothingIsSent)
+{
+    ui::TFrm_login dialog(dm);
+    type(dialog, "  ", "x");
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "Edit1")->text(), "");
+    EXPECT_FALSE(dm.client().connected());
+}
+
+TEST_F(LoginDialogTest, PasswordIsKeptOnlyWhenTheUserAsksAndOnlyInTheCredentialStore)
+{
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        ui::TFrm_login dialog(dm);
+        type(dialog, " sh01 ", "sh01pass");
+        child<QCheckBox>(&dialog, "chkPass")->setChecked(keep);
+        QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << boxes.last_text().toStdString();
+        EXPECT_EQ(dialog.credentials()->user, "sh01");
+        EXPECT_EQ(dialog.credentials()->pass, "sh01pass");
+
+        EXPECT_EQ(dm.remembered_password(), keep ? "sh01pass" : "");
+        EXPECT_EQ(dm.local_setting().value("login_save_pass"), keep ? "1" : "0");
+        EXPECT_EQ(dm.local_setting().value("login_user_id"), "sh01");
+        EXPECT_EQ(dm.local_setting().value("login_user_pass"), "");
+
+        ui::TFrm_login next(dm);
+        EXPECT_EQ(child<QLineEdit>(&next, "Edit1")->text(), "sh01");
+        EXPECT_EQ(child<QLineEdit>(&next, "Edit2")->text(), keep ? "sh01pass" : "");
+    }
+}
+
+TEST_F(LoginDialogTest, CancelRejects)
+{
+    ui::TFrm_login dialog(dm);
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button2"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(LoginDialogTest, AutomaticLoginFiresOnceEvenWhenItFails)
+{
+    settings("login_user_id", "sh01");
+    settings("login_save_pass", "1");
+    settings("login_save_login", "1");
+    dm.remember_password("outdated");
+    ui::TFrm_login dialog(dm);
+    auto* timer = child<QTimer>(&dialog, "tmrAutoLogin");
+
+    dialog.FormActivate();
+    EXPECT_EQ(timer->interval(), 2000);
+    ASSERT_TRUE(ui_test::wait_until([&] { return !boxes.shown().empty(); }, 4000));
+    EXPECT_EQ(boxes.last_text(), "登陆失败(用户名或密码错误)！");
+
+    dialog.FormActivate();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(LoginDialogTest, NoAutomaticLoginWithoutBothChoices)
+{
+    settings("login_user_id", "sh01");
+    settings("login_save_pass", "1");
+    settings("login_save_login", "0");
+    dm.remember_password("sh01pass");
+    ui::TFrm_login dialog(dm);
+    dialog.FormActivate();
+    EXPECT_FALSE(child<QTimer>(&dialog, "tmrAutoLogin")->isActive());
+}
+
+TEST_F(LoginDialogTest, Screenshot)
+{
+    settings("login_user_id", "sh01");
+    ui::TFrm_login dialog(dm);
+    dialog.show();
+    ui_test::screenshot(dialog, "login");
+}
+
+} // namespace
