@@ -1,6 +1,9 @@
 #include "ui/main/frm_login.h"
 
 #include "datamodule/tdm.h"
+#include "platform/event_hook.h"
+#include "platform/thread.h"
+#include "ui/pickers/frm_search_station.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/message_box.h"
 #include "ui_frm_login.h"
@@ -8,10 +11,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace ui {
 namespace {
 
 constexpr const char* softtype = "1";
+constexpr int server_word_passes = 20;
+constexpr int server_word_pass_ms = 100;
+constexpr int server_silence_s = 7;
 
 // The plain message box: the program's title, the text and an OK button.
 void show_message(const QString& text)
@@ -36,6 +45,7 @@ TFrm_login::TFrm_login(datamodule::TDM& dm, QWidget* parent)
     connect(tmrAutoLogin, &QTimer::timeout, this, &TFrm_login::tmrAutoLoginTimer);
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_login::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TFrm_login::Button2Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TFrm_login::Button3Click);
     FormCreate();
 }
 
@@ -111,6 +121,48 @@ void TFrm_login::save_choices()
 void TFrm_login::Button2Click()
 {
     reject();
+}
+
+void TFrm_login::Button3Click()
+{
+    if (!Frm_search_station_login) {
+        Frm_search_station_login = std::make_unique<TFrm_search_station>(dm_);
+        Frm_search_station_login->goto_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
+    }
+    if (Frm_search_station_login->exec() != QDialog::Accepted)
+        return;
+    dm_.client().echo();
+    wait_for_server_word();
+    ui_->Edit1->setText(Frm_search_station_login->address_3);
+    save_station_choice();
+    dm_.client().echo();
+    const auto outcome = dm_.login_test(trim_blanks(ui_->Edit1->text()).toStdString(),
+                                        ui_->Edit2->text().toStdString(), softtype);
+    if (outcome.ok)
+        accept();
+}
+
+// Gives a connection that has been quiet for a while about two seconds to answer the echo.
+void TFrm_login::wait_for_server_word()
+{
+    for (int i = 0; i < server_word_passes; ++i) {
+        if (platform::milliseconds_between(platform::now(), dm_.client().last_receive_time()) / 1000 <
+            server_silence_s)
+            continue;
+        platform::process_messages();
+        platform::check_synchronize();
+        std::this_thread::sleep_for(std::chrono::milliseconds(server_word_pass_ms));
+    }
+}
+
+void TFrm_login::save_station_choice()
+{
+    const TFrm_search_station& picked = *Frm_search_station_login;
+    auto& settings = dm_.local_setting();
+    settings.set_value("login_city_id", std::to_string(picked.city_id));
+    settings.set_value("login_address_id", picked.address_id >= 1 ? std::to_string(picked.address_id) : "");
+    settings.set_value("login_station", ui_->Edit1->text().toStdString());
+    dm_.save_local_setting();
 }
 
 } // namespace ui

@@ -21,6 +21,8 @@ namespace ui {
 
 // The login dialog: accepted after a successful login (or test login), rejected when the
 // user gives up, which ends the program.
+class TFrm_search_station;
+
 class TFrm_login final : public QDialog {
     Q_OBJECT
 
@@ -38,6 +40,9 @@ public:
     void Button1Click();
     void Button2Click();
     void tmrAutoLoginTimer();
+    // The test login: the user picks a station, and the client counts itself logged in as
+    // that station without asking the server.
+    void Button3Click();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -45,6 +50,8 @@ protected:
 private:
     void FormCreate();
     void save_choices();
+    void wait_for_server_word();
+    void save_station_choice();
 
     datamodule::TDM& dm_;
     std::unique_ptr<Ui::TFrm_login> ui_;
@@ -52,6 +59,8 @@ private:
     // The automatic login has fired; it fires at most once for the dialog's life.
     bool auto_login_fired_ = false;
     std::optional<LoginCredentials> credentials_;
+    // Created at the first test login and reused with its state by the next.
+    std::unique_ptr<TFrm_search_station> Frm_search_station_login;
 };
 
 } // namespace ui

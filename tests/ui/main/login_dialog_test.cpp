@@ -3,6 +3,7 @@
 #include "local_server.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
+#include "ui/pickers/frm_search_station.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -131,6 +132,30 @@ TEST_F(LoginDialogTest, NoAutomaticLoginWithoutBothChoices)
     ui::TFrm_login dialog(dm);
     dialog.FormActivate();
     EXPECT_FALSE(child<QTimer>(&dialog, "tmrAutoLogin")->isActive());
+}
+
+TEST_F(LoginDialogTest, TestLoginTakesThePickedStationWithoutAskingTheServer)
+{
+    ui::TFrm_login dialog(dm);
+    ui_test::when_modal_shown([](QWidget* w) {
+        auto* picker = qobject_cast<ui::TFrm_search_station*>(w);
+        ASSERT_TRUE(picker);
+        picker->address_3 = "南京鼓楼站";
+        picker->city_id = 320100;
+        picker->address_id = 0;
+        picker->accept();
+    });
+    child<QPushButton>(&dialog, "Button3")->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.credentials());
+    EXPECT_EQ(dm.client().user(), "南京鼓楼站");
+    EXPECT_TRUE(dm.client().logined());
+    const auto& s = dm.local_setting();
+    EXPECT_EQ(s.value("login_station"), "南京鼓楼站");
+    EXPECT_EQ(s.value("login_city_id"), "320100");
+    EXPECT_EQ(s.index_of_name("login_address_id"), -1);
+    EXPECT_EQ(s.value("login_user_id"), "32010001");
 }
 
 TEST_F(LoginDialogTest, Screenshot)

@@ -1,0 +1,278 @@
+#include "ui/main/frm_main.h"
+
+#include "datamodule/tdm.h"
+#include "protocol/client.h"
+#include "ui/main/frm_login.h"
+#include "ui/waybills/frame_city_msg.h"
+#include "ui/waybills/frame_city_tree.h"
+#include "ui/waybills/frame_search_msg.h"
+#include "ui/waybills/frame_search_param.h"
+#include "ui_frm_main.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <exception>
+
+namespace ui {
+namespace {
+
+constexpr int status_user_width = 400;
+constexpr int status_spare_width = 50;
+
+// A control of a frame's own layout, found by its name.
+QWidget& part_of(QWidget& frame, const char* name)
+{
+    auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name));
+    Q_ASSERT(part);
+    return *part;
+}
+
+void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
+{
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFixedWidth(width);
+    bar.addWidget(panel);
+}
+
+} // namespace
+
+TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
+    : QMainWindow(parent),
+      dm_(dm),
+      ui_(std::make_unique<Ui::TFrm_main>()),
+      Timer1(new QTimer(this)),
+      status_user_(new QLabel(this)),
+      keep_alive_(*this, session_)
+{
+    ui_->setupUi(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(tick_ms);
+    connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);
+    add_status_panel(*ui_->StatusBar1, status_user_, "StatusBar1Panel0", status_user_width);
+    add_status_panel(*ui_->StatusBar1, new QLabel(this), "StatusBar1Panel1", status_spare_width);
+    connect(ui_->PageControl3, &QTabWidget::currentChanged, this, &TFrm_main::PageControl3Change);
+    connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &TFrm_main::PageControl2Change);
+    ui_->Panel4->installEventFilter(this);
+    connect_commands();
+    FormCreate();
+}
+
+TFrm_main::~TFrm_main()
+{
+    Timer1->stop();
+}
+
+void TFrm_main::FormCreate()
+{
+    auto go_to_my_msg = [this] { this->go_to_my_msg(); };
+    ui_->Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
+    ui_->Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
+    ui_->Frame_city_msg1->attach(dm_, go_to_my_msg);
+    ui_->Frame_search_msg1->attach(dm_, go_to_my_msg);
+    ui_->PageControl3->setCurrentIndex(0);
+    _logined = false;
+    _on_timing = false;
+    prepare_my_page(*ui_->Frame_search_param_my_send, *ui_->Frame_search_msg_my_send, "my_send",
+                    &TFrm_main::do_search_my_send);
+    prepare_my_page(*ui_->Frame_search_param_my_receive, *ui_->Frame_search_msg_my_receive, "my_receive",
+                    &TFrm_main::do_search_my_receive);
+    _last_search_my_msg = platform::now();
+}
+
+// The own waybills need no "hide" button and no heading, but their status filter.
+void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
+                                void (TFrm_main::*on_search)())
+{
+    part_of(param, "Button2").hide();
+    part_of(result, "Panel1").hide();
+    part_of(result, "Panel3").show();
+    param.attach([this, on_search] { (this->*on_search)(); });
+    result.attach(dm_, [this] { go_to_my_msg(); });
+    result.set_search_type(QString::fromLatin1(search_type));
+}
+
+// The tick starts with the window's first showing; a desktop without a window manager may
+// never activate the window.
+void TFrm_main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormActivate();
+}
+
+void TFrm_main::FormActivate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    Timer1->start();
+}
+
+void TFrm_main::closeEvent(QCloseEvent* event)
+{
+    hide();
+    Timer1->stop();
+    event->accept();
+}
+
+void TFrm_main::do_close()
+{
+    hide();
+    Timer1->stop();
+    close();
+}
+
+// A tick that comes while another still runs (the login dialog, a reconnect, a search
+// waiting for its answer all run the event loop) returns at once. A failure inside a tick
+// is logged, and the next tick runs as usual.
+void TFrm_main::Timer1Timer()
+{
+    if (_on_timing)
+        return;
+    _on_timing = true;
+    try {
+        do_on_timer();
+        show_count();
+    } catch (const std::exception& e) {
+        qWarning() << "timer tick failed:" << e.what();
+    } catch (...) {
+        qWarning() << "timer tick failed";
+    }
+    _on_timing = false;
+}
+
+void TFrm_main::show_count()
+{
+    const QString text = QStringLiteral("总单：") + QString::number(dm_.client().all_msg_count());
+    if (ui_->Label_all_msg_count->text() != text)
+        ui_->Label_all_msg_count->setText(text);
+}
+
+void TFrm_main::do_on_timer()
+{
+    if (!_logined) {
+        show_login();
+        return;
+    }
+    if (!keep_alive_.check(dm_.client()))
+        return;
+    do_normal_work();
+}
+
+void TFrm_main::show_login()
+{
+    bool accepted = false;
+    {
+        TFrm_login login(dm_);
+        accepted = login.exec() == QDialog::Accepted;
+        if (accepted && login.credentials())
+            session_.remember(*login.credentials());
+    }
+    if (!accepted) {
+        do_close();
+        return;
+    }
+    _logined = true;
+    const protocol::TClient& client = dm_.client();
+    status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
+    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(protocol::client_version) +
+                   QStringLiteral(")     用户:") + QString::fromStdString(client.user()));
+    ui_->Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
+}
+
+void TFrm_main::do_normal_work()
+{
+    dm_.do_on_timer();
+    ui_->Frame_city_msg1->do_on_timer();
+    ui_->Frame_search_msg1->do_on_timer();
+    if (platform::milliseconds_between(platform::now(), _last_search_my_msg) / 1000 >= my_msg_refresh_s) {
+        _last_search_my_msg = platform::now();
+        if (ui_->PageControl3->currentIndex() == 1)
+            do_search_my_shown();
+    }
+}
+
+void TFrm_main::do_search_city_msg()
+{
+    if (ui_->Frame_search_msg1->isHidden()) {
+        ui_->Frame_search_msg1->show();
+        Panel4Resize();
+    }
+    ui_->Frame_search_msg1->search(ui_->Frame_search_param1->get_param());
+}
+
+void TFrm_main::do_search_my_send()
+{
+    ui_->Frame_search_msg_my_send->search(ui_->Frame_search_param_my_send->get_param());
+}
+
+void TFrm_main::do_search_my_receive()
+{
+    ui_->Frame_search_msg_my_receive->search(ui_->Frame_search_param_my_receive->get_param());
+}
+
+void TFrm_main::do_search_my_shown()
+{
+    if (ui_->PageControl2->currentIndex() != 0)
+        do_search_my_receive();
+    else
+        do_search_my_send();
+}
+
+void TFrm_main::do_hide_search()
+{
+    ui_->Frame_search_msg1->hide();
+}
+
+void TFrm_main::PageControl3Change()
+{
+    if (ui_->PageControl3->currentIndex() == 1)
+        do_search_my_shown();
+}
+
+void TFrm_main::PageControl2Change()
+{
+    do_search_my_shown();
+}
+
+// The page changes would each search once more; the sent waybills are searched once.
+void TFrm_main::go_to_my_msg()
+{
+    {
+        const QSignalBlocker block3(ui_->PageControl3);
+        const QSignalBlocker block2(ui_->PageControl2);
+        ui_->PageControl3->setCurrentIndex(1);
+        ui_->PageControl2->setCurrentIndex(0);
+    }
+    do_search_my_send();
+}
+
+void TFrm_main::on_city_change()
+{
+    ui_->PageControl3->setCurrentIndex(0);
+    ui_->Frame_city_msg1->set_title(QStringLiteral("实时运单(") + ui_->Frame_city_tree1->caption() + QStringLiteral(")"));
+    ui_->Frame_search_param1->reset();
+    if (!ui_->Frame_search_msg1->isHidden())
+        ui_->Frame_search_msg1->hide();
+}
+
+bool TFrm_main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->Panel4 && event->type() == QEvent::Resize)
+        Panel4Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The search results take half of the page, the feed the rest.
+void TFrm_main::Panel4Resize()
+{
+    const int page = ui_->TabSheet4->height();
+    const int results = page / 2;
+    ui_->Splitter1->setSizes({page - results - ui_->Splitter1->handleWidth(), results});
+}
+
+} // namespace ui

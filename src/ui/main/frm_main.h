@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/date_time.h"
+#include "ui/main/keep_alive.h"
+#include "ui/main/session_login.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class TFrm_main;
+}
+
+namespace datamodule {
+class TDM;
+}
+
+namespace ui {
+
+class TFrame_search_msg;
+class TFrame_search_param;
+
+// The main window: the city tree, the live feed with its search, the station's own sent
+// and received waybills, and the commands. Its 50 ms tick logs in (first tick), keeps the
+// connection alive and drives the polling of the data module and the frames.
+class TFrm_main final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int tick_ms = 50;
+    static constexpr int my_msg_refresh_s = 6;
+    static constexpr const char* title = "Merrow Tolvane 供应链服务平台";
+
+    explicit TFrm_main(datamodule::TDM& dm, QWidget* parent = nullptr);
+    ~TFrm_main() override;
+
+    void Timer1Timer();
+    void go_to_my_msg();
+    void do_close();
+
+    // Commands of the tool bar and the menu.
+    void SpeedButton_path_search_exClick();
+    void SpeedButton2Click();
+    void SpeedButton7Click();
+    void SpeedButton4Cick();
+    void SpeedButton5Click();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void N2Click();
+    void N12Click();
+    void Button1Click();
+    void Button2Click();
+    void N10Click();
+    void N1Click();
+    void Action1Execute();
+    void do_add_msg_huoyuan();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
+                         void (TFrm_main::*on_search)());
+    void connect_commands();
+    void FormActivate();
+    void do_on_timer();
+    void show_login();
+    void show_count();
+    void do_normal_work();
+    void do_search_city_msg();
+    void do_search_my_send();
+    void do_search_my_receive();
+    void do_search_my_shown();
+    void do_hide_search();
+    void on_city_change();
+    void PageControl3Change();
+    void PageControl2Change();
+    void Panel4Resize();
+
+    datamodule::TDM& dm_;
+    std::unique_ptr<Ui::TFrm_main> ui_;
+    QTimer* Timer1;
+    QLabel* status_user_;
+    SessionLogin session_;
+    KeepAlive keep_alive_;
+    platform::TDateTime _last_search_my_msg;
+    bool _on_timing = false;
+    bool _logined = false;
+    bool activated_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,90 @@
+// The tool bar and the menu. Each dialog opens afresh, without owner, modally, and goes
+// when it closes; the publish form alone is kept and reused.
+#include "ui/main/frm_main.h"
+
+#include "ui/main/frm_user_info.h"
+#include "ui_frm_main.h"
+
+#include <QMenu>
+
+namespace ui {
+namespace {
+
+template <class Dialog>
+void open_dialog(datamodule::TDM& dm)
+{
+    Dialog dialog(dm);
+    dialog.exec();
+}
+
+} // namespace
+
+void TFrm_main::connect_commands()
+{
+    ui_->N3->menuAction()->setVisible(false);
+    connect(ui_->SpeedButton_path_search_ex, &QToolButton::clicked, this, &TFrm_main::SpeedButton_path_search_exClick);
+    connect(ui_->SpeedButton2, &QToolButton::clicked, this, &TFrm_main::SpeedButton2Click);
+    connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TFrm_main::SpeedButton7Click);
+    connect(ui_->SpeedButton4, &QToolButton::clicked, this, &TFrm_main::SpeedButton4Cick);
+    connect(ui_->SpeedButton5, &QToolButton::clicked, this, &TFrm_main::SpeedButton5Click);
+    connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TFrm_main::SpeedButton1Click);
+    connect(ui_->SpeedButton3, &QToolButton::clicked, this, &TFrm_main::SpeedButton3Click);
+    connect(ui_->N2, &QMenu::aboutToShow, this, &TFrm_main::N2Click);
+    connect(ui_->N12, &QAction::triggered, this, &TFrm_main::N12Click);
+    connect(ui_->N4, &QAction::triggered, this, &TFrm_main::Button1Click);
+    connect(ui_->N9, &QAction::triggered, this, &TFrm_main::Button2Click);
+    connect(ui_->N8, &QAction::triggered, this, &TFrm_main::SpeedButton_path_search_exClick);
+    connect(ui_->N7, &QAction::triggered, this, &TFrm_main::SpeedButton7Click);
+    connect(ui_->N10, &QAction::triggered, this, &TFrm_main::N10Click);
+    connect(ui_->N1, &QAction::triggered, this, &TFrm_main::N1Click);
+    connect(ui_->Action21, &QAction::triggered, this, &TFrm_main::Action1Execute);
+}
+
+void TFrm_main::SpeedButton_path_search_exClick() {}
+
+void TFrm_main::SpeedButton2Click() {}
+
+void TFrm_main::SpeedButton7Click() {}
+
+void TFrm_main::SpeedButton4Cick() {}
+
+void TFrm_main::SpeedButton5Click() {}
+
+void TFrm_main::SpeedButton1Click()
+{
+    do_add_msg_huoyuan();
+}
+
+void TFrm_main::SpeedButton3Click() {}
+
+// The settings menu offers no settings yet; opening it does nothing more.
+void TFrm_main::N2Click() {}
+
+void TFrm_main::N12Click()
+{
+    open_dialog<Tfrm_User_Info>(dm_);
+}
+
+void TFrm_main::Button1Click()
+{
+    do_add_msg_huoyuan();
+}
+
+void TFrm_main::Button2Click()
+{
+    SpeedButton2Click();
+}
+
+void TFrm_main::N10Click() {}
+
+// There is no help to show.
+void TFrm_main::N1Click() {}
+
+void TFrm_main::Action1Execute()
+{
+    do_close();
+}
+
+void TFrm_main::do_add_msg_huoyuan() {}
+
+} // namespace ui

@@ -1,0 +1,69 @@
+// The real windows against the local server: log in through the login dialog with a seed
+// account, watch the city's feed, change the city in the tree.
+#include "local_server.h"
+#include "protocol/client_msg.h"
+#include "ui/common/message_box.h"
+#include "ui/main/frm_main.h"
+#include "ui/waybills/frame_city_msg.h"
+#include "ui/waybills/frame_city_tree.h"
+#include "widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using ui_test::child;
+
+std::set<std::string> feed_places(const ui::TFrame_city_msg& feed)
+{
+    std::set<std::string> places;
+    for (int row = 0; const protocol::TClientMsg* msg = feed.get_msg_by_row(row); ++row)
+        places.insert(msg->get_from_address() + "|" + msg->get_to_address());
+    return places;
+}
+
+TEST(MainWindowEndToEnd, LogInWatchTheFeedChangeTheCity)
+{
+    ui_test::LocalServer server;
+    ui_test::Station station(server.port());
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_main window(station.dm());
+    window.resize(1280, 800);
+
+    ui_test::when_modal_shown([](QWidget* login) {
+        QTest::keyClicks(child<QLineEdit>(login, "Edit1"), "sh01");
+        QTest::keyClicks(child<QLineEdit>(login, "Edit2"), "sh01pass");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+    });
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000))
+        << boxes.last_text().toStdString();
+    EXPECT_EQ(window.windowTitle(), "Merrow Tolvane 供应链服务平台 (2017-05-25)     用户:上海浦东站");
+    EXPECT_EQ(child<QLabel>(&window, "StatusBar1Panel0")->text(), "用户：浦东站");
+
+    auto* feed = child<ui::TFrame_city_msg>(&window, "Frame_city_msg1");
+    ASSERT_TRUE(ui_test::wait_until([&] { return feed->get_msg_by_row(0); }, 10000));
+    EXPECT_EQ(station.dm().client().city_id(), 310100);
+    EXPECT_TRUE(ui_test::wait_until(
+        [&] { return child<QLabel>(&window, "Label_all_msg_count")->text().startsWith("总单："); }));
+    const auto shanghai = feed_places(*feed);
+    // The picture waits for the announced total, which the next load brings.
+    ui_test::wait_until([&] { return station.dm().client().all_msg_count() > 0; }, 3000);
+    ui_test::screenshot(window, "main");
+
+    child<ui::TFrame_city_tree>(&window, "Frame_city_tree1")->select_city("320100");
+    ASSERT_TRUE(ui_test::wait_until(
+        [&] { return feed->get_msg_by_row(0) && feed_places(*feed) != shanghai; }, 10000));
+    EXPECT_EQ(station.dm().client().city_id(), 320100);
+    EXPECT_TRUE(child<QLabel>(feed, "Label1")->text().contains("南京"));
+}
+
+} // namespace

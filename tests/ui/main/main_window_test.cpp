@@ -1,0 +1,171 @@
+// The main window on its own: the first tick's login, ticks that come while it runs, the
+// jump to the own waybills, and the commands' captions and visibility.
+#include "fake_peer.h"
+#include "local_server.h"
+#include "protocol/commands.h"
+#include "protocol/head_rec.h"
+#include "protocol/packet_writer.h"
+#include "protocol/replies.h"
+#include "ui/common/message_box.h"
+#include "ui/main/frm_login.h"
+#include "ui/main/frm_main.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui_test::child;
+using Bytes = test_support::FakePeer::Bytes;
+
+int open_login_dialogs()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += qobject_cast<ui::TFrm_login*>(w) && w->isVisible();
+    return n;
+}
+
+TEST(MainWindowTest, TicksDuringTheLoginDoNothingAndCancellingEndsTheProgram)
+{
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    window.show();
+    int dialogs_seen = 0;
+    ui_test::when_modal_shown([&](QWidget* login) {
+        window.Timer1Timer();
+        window.Timer1Timer();
+        dialogs_seen = open_login_dialogs();
+        QTest::mouseClick(child<QPushButton>(login, "Button2"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ui_test::wait_until([&] { return !window.isVisible(); }));
+    EXPECT_EQ(dialogs_seen, 1);
+    EXPECT_FALSE(child<QTimer>(&window, "Timer1")->isActive());
+    EXPECT_FALSE(station.dm().client().connected());
+}
+
+TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
+{
+    test_support::FakePeer peer;
+    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
+        auto head = protocol::read_head(request);
+        if (head->cmd == protocol::cmd_search_msg)
+            p.send(protocol::build_packet([&](protocol::Buffer b) {
+                return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, ""});
+            }));
+    });
+    ui_test::Station station(peer.port());
+    ASSERT_TRUE(station.dm().client().connect());
+    ui::TFrm_main window(station.dm());
+
+    window.go_to_my_msg();
+
+    int searches = 0;
+    for (const auto& p : peer.packets())
+        searches += protocol::read_head(p)->cmd == protocol::cmd_search_msg;
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(child<QTabWidget>(&window, "PageControl3")->currentIndex(), 1);
+    EXPECT_EQ(child<QTabWidget>(&window, "PageControl2")->currentIndex(), 0);
+}
+
+TEST(MainWindowTest, CommandsCaptionsAndVisibility)
+{
+    struct Command {
+        const char* name;
+        QString caption;
+        bool shown;
+    };
+    const Command buttons[] = {
+        {"SpeedButton_path_search_ex", "路线查询", true}, {"SpeedButton2", "我的路线", true},
+        {"SpeedButton7", "我的操作员", true},             {"SpeedButton4", "我的司机", true},
+        {"SpeedButton5", "我的车辆", true},               {"SpeedButton1", "发布运单", false},
+        {"SpeedButton3", "路线查询", false},
+    };
+    const Command entries[] = {
+        {"N11", "登陆", true},     {"N12", "用户信息", true}, {"N4", "发布运单", true},   {"N9", "我的路线", true},
+        {"N8", "全国路线", true},  {"N7", "我的操作员", true}, {"N10", "手工升级", false}, {"N1", "帮助", true},
+        {"Action21", "退出", true},
+    };
+    const Command menus[] = {
+        {"N2", "系统设置", true}, {"N3", "发布运单", false}, {"N5", "查询路线", true}, {"N6", "操作员", true},
+    };
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    for (const Command& c : buttons) {
+        auto* button = child<QToolButton>(&window, c.name);
+        EXPECT_EQ(button->text(), c.caption) << c.name;
+        EXPECT_EQ(!button->isHidden(), c.shown) << c.name;
+    }
+    for (const Command& c : entries) {
+        auto* action = child<QAction>(&window, c.name);
+        EXPECT_EQ(action->text(), c.caption) << c.name;
+        EXPECT_EQ(action->isVisible(), c.shown) << c.name;
+    }
+    for (const Command& c : menus) {
+        auto* menu = child<QMenu>(&window, c.name);
+        EXPECT_EQ(menu->title(), c.caption) << c.name;
+        EXPECT_EQ(menu->menuAction()->isVisible(), c.shown) << c.name;
+    }
+}
+
+// Each command that opens a dialog, triggered as the user would, and the dialog it opens.
+struct Opening {
+    const char* name;
+    const char* dialog;
+};
+
+class CommandOpensTest : public ::testing::TestWithParam<Opening> {};
+
+TEST_P(CommandOpensTest, OpensItsDialog)
+{
+    ui_test::Station station(1);
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_main window(station.dm());
+    QString opened;
+    ui_test::when_modal_shown([&](QWidget* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->close();
+    });
+    if (auto* button = window.findChild<QToolButton*>(GetParam().name))
+        button->click();
+    else
+        child<QAction>(&window, GetParam().name)->trigger();
+    EXPECT_EQ(opened, GetParam().dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandOpensTest, ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, CommandsWithoutADialogDoNothing)
+{
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    window.show();
+    child<QAction>(&window, "N11")->trigger();
+    child<QAction>(&window, "N1")->trigger();
+    child<QMenu>(&window, "N2")->popup({0, 0});
+    child<QMenu>(&window, "N2")->close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(MainWindowTest, ExitClosesTheWindow)
+{
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    window.show();
+    child<QAction>(&window, "Action21")->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(child<QTimer>(&window, "Timer1")->isActive());
+}
+
+} // namespace
