@@ -41,6 +41,11 @@ struct Refusal {
     QString message;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
 class LoginRefusedTest : public LoginDialogTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(LoginRefusedTest, TellsWhyAndStaysOpenForAnotherTry)

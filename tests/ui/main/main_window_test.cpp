@@ -123,6 +123,11 @@ struct Opening {
     const char* dialog;
 };
 
+void PrintTo(const Opening& o, std::ostream* os)
+{
+    *os << o.name;
+}
+
 class CommandOpensTest : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(CommandOpensTest, OpensItsDialog)
