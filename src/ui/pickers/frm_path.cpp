@@ -50,6 +50,7 @@ TFrm_path::TFrm_path(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
     FormCreate();
 
     connect(ui_->cboToCity1, &QComboBox::activated, this, &TFrm_path::cboToCity1Change);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,35 @@ TEST_F(RouteDialog, QueriesFromTheOwnStationToTheChosenPlace)
     EXPECT_EQ(sent[0].allow_same_city, 1);
     EXPECT_EQ(sent[1].s_to, "江苏省南京市");
     EXPECT_EQ(sent[1].allow_same_city, 0);
+}
+
+// The query waits with the event loop running; a county chosen meanwhile is asked for once
+// the first answer is in, and only the routes to the county now shown are listed.
+TEST_F(RouteDialog, AChangeDuringTheWaitAsksAgain)
+{
+    peer.set_responder([](FakePeer& p, const FakePeer::Bytes& request) {
+        auto head = protocol::read_head(request);
+        auto q = protocol::read_request_get_path(request);
+        if (!q)
+            return;
+        p.send(protocol::build_packet([&](protocol::Buffer b) {
+            return protocol::make_reply_result(
+                b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, "1|" + q->s_to + ":1"});
+        }));
+    });
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    auto* county = ui_test::child<QComboBox>(&dialog, "cboToCity3");
+    QTimer::singleShot(0, &dialog, [&] {
+        county->setCurrentIndex(county->findText("鼓楼区"));
+        emit county->activated(county->currentIndex());
+    });
+
+    dialog.get_path();
+
+    EXPECT_EQ(queries().size(), 2u);
+    EXPECT_EQ(lines_of(*ui_test::child<QListWidget>(&dialog, "ListBox1")),
+              QStringList{"路程1公里: 江苏省南京市\t鼓楼区"});
 }
 
 TEST_F(RouteDialog, ChoosingAProvinceOnlyRefillsTheCities)
