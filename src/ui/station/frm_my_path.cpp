@@ -1,0 +1,104 @@
+#include "ui/station/frm_my_path.h"
+
+#include "datamodule/tdm.h"
+#include "ui/common/message_box.h"
+#include "ui/station/frm_my_path_edit.h"
+#include "ui/station/route_action.h"
+#include "ui/station/route_grid.h"
+#include "ui_frm_my_path.h"
+
+namespace ui {
+
+namespace {
+
+const QString set_station_path = QStringLiteral("set_station_path");
+
+} // namespace
+
+TFrm_my_path::TFrm_my_path(datamodule::TDM& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , dm_(dm)
+    , ui_(std::make_unique<Ui::TFrm_my_path>())
+{
+    ui_->setupUi(this);
+    use_route_font(*this);
+    setFixedSize(777, 421);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_my_path::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TFrm_my_path::Button2Click);
+    connect(ui_->Button_edit, &QPushButton::clicked, this, &TFrm_my_path::Button_editClick);
+    connect(ui_->Button4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->StringGrid1, &QTableWidget::doubleClicked, this, &TFrm_my_path::StringGrid1DblClick);
+    FormCreate();
+}
+
+TFrm_my_path::~TFrm_my_path() = default;
+
+void TFrm_my_path::FormCreate()
+{
+    setup_route_grid(*ui_->StringGrid1);
+    get_data();
+    _Frm_my_path_edit = new TFrm_my_path_edit(dm_, this);
+}
+
+QString TFrm_my_path::user() const
+{
+    return QString::fromStdString(dm_.client().user());
+}
+
+void TFrm_my_path::get_data()
+{
+    const QString reply = route_action(dm_, QStringLiteral("get_station_path"), user(), {}, {});
+    const int count = fill_route_grid(*ui_->StringGrid1, reply);
+    ui_->Label_count->setText(QStringLiteral("共%1条").arg(count));
+}
+
+void TFrm_my_path::goto_station(const QString& name)
+{
+    const auto& grid = *ui_->StringGrid1;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (route_cell(grid, row, 1).contains(name)) {
+            ui_->StringGrid1->selectRow(row);
+            return;
+        }
+}
+
+void TFrm_my_path::edit_and_save(const QString& line)
+{
+    _Frm_my_path_edit->set_data(line);
+    if (_Frm_my_path_edit->exec() != QDialog::Accepted)
+        return;
+    route_action(dm_, set_station_path, user(), QStringLiteral("save"), _Frm_my_path_edit->get_str());
+    get_data();
+    goto_station(_Frm_my_path_edit->end_station());
+}
+
+void TFrm_my_path::Button1Click()
+{
+    edit_and_save({});
+}
+
+void TFrm_my_path::Button_editClick()
+{
+    const QString line = route_line_of_row(*ui_->StringGrid1, ui_->StringGrid1->currentRow());
+    if (!line.isEmpty())
+        edit_and_save(line);
+}
+
+void TFrm_my_path::StringGrid1DblClick()
+{
+    ui_->Button_edit->click();
+}
+
+void TFrm_my_path::Button2Click()
+{
+    const int row = ui_->StringGrid1->currentRow();
+    const QString end = route_cell(*ui_->StringGrid1, row, 1);
+    if (end.isEmpty())
+        return;
+    if (!ask_yes_no(QStringLiteral("你是否确定删除“") + end + QStringLiteral("”")))
+        return;
+    route_action(dm_, set_station_path, user(), QStringLiteral("delete"), route_line_of_row(*ui_->StringGrid1, row));
+    get_data();
+}
+
+} // namespace ui
