@@ -1,5 +1,6 @@
 #include "ui/station/route_search.h"
 
+#include "ui/common/typed_text.h"
 #include "ui/station/record_line.h"
 #include "ui/station/record_save.h"
 #include "ui/station/route_action.h"
@@ -18,7 +19,7 @@ constexpr int result_limit = 100;
 bool refused(const RouteSearch& search)
 {
     for (auto* field : search.typed)
-        if (breaks_record_line(field->text())) {
+        if (breaks_record_line(trim_blanks(field->text()))) {
             refuse_input(QStringLiteral("查询内容不能包含制表符或换行！"), field);
             return true;
         }
