@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ TEST_F(ListsEndToEnd, SearchFindsOne)
     EXPECT_TRUE(ui_test::child<QLabel>(&found, "Label_count")->text().endsWith("秒， 共1条"));
     EXPECT_EQ(ui_test::child<QLabel>(&found, "Label1")->text(), "关键字:电子元件");
     ui_test::screenshot(found, "search_result");
+}
+
+// A search asked for while the frame's own request waits must not share the client's one
+// search list with it: it runs afterwards, and the frame shows its result alone.
+TEST_F(ListsEndToEnd, SearchDuringASearchRunsAfterIt)
+{
+    ui::TFrame_search_msg found;
+    found.attach(station.dm());
+    QTimer::singleShot(0, &found, [&] { found.search({"", "", "", "", "", "电子元件"}); });
+    found.search({});
+    EXPECT_TRUE(ui_test::wait_until([&] {
+        return ui_test::child<QLabel>(&found, "Label1")->text() == "关键字:电子元件";
+    }));
+    ASSERT_EQ(found.msg_list().size(), 1u);
+    EXPECT_TRUE(found.msg_list().front()->msg().starts_with("电子元件"));
+    EXPECT_TRUE(ui_test::child<QLabel>(&found, "Label_count")->text().endsWith("共1条"));
 }
 
 // Scrolling to the last row asks for the next page, until a page comes back short.
