@@ -54,6 +54,7 @@ TEST_F(RoutesEndToEnd, AStationAddsChangesAndDeletesARoute)
         child<QPushButton>(edit, "Button5")->click();
         child<QLineEdit>(edit, "Edit_m")->setText("200");
         child<QLineEdit>(edit, "Edit_time")->setText("10:00");
+        ui_test::screenshot(*edit, "own_route_edit");
         child<QPushButton>(edit, "Button3")->click();
     });
     child<QPushButton>(&list, "Button1")->click();
