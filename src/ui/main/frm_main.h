@@ -22,6 +22,7 @@ class TDM;
 namespace ui {
 
 class TFrame_search_msg;
+class TFrm_upload;
 class TFrame_search_param;
 
 // The main window: the city tree, the live feed with its search, the station's own sent
@@ -94,6 +95,8 @@ private:
     bool _on_timing = false;
     bool _logined = false;
     bool activated_ = false;
+    // Created at the first publishing and kept, with what was typed, for the window's life.
+    TFrm_upload* Frm_upload = nullptr;
 };
 
 } // namespace ui

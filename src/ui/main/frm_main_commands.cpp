@@ -2,9 +2,17 @@
 // when it closes; the publish form alone is kept and reused.
 #include "ui/main/frm_main.h"
 
+#include "datamodule/build_settings.h"
+#include "datamodule/tdm.h"
 #include "ui/main/frm_user_info.h"
+#include "ui/station/frm_car_list.h"
+#include "ui/station/frm_driver_list.h"
+#include "ui/station/frm_oper_list.h"
+#include "ui/update/upgrade.h"
+#include "ui/waybills/frm_upload.h"
 #include "ui_frm_main.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace ui {
@@ -44,11 +52,20 @@ void TFrm_main::SpeedButton_path_search_exClick() {}
 
 void TFrm_main::SpeedButton2Click() {}
 
-void TFrm_main::SpeedButton7Click() {}
+void TFrm_main::SpeedButton7Click()
+{
+    open_dialog<TFrm_oper_list>(dm_);
+}
 
-void TFrm_main::SpeedButton4Cick() {}
+void TFrm_main::SpeedButton4Cick()
+{
+    open_dialog<TFrm_driver_list>(dm_);
+}
 
-void TFrm_main::SpeedButton5Click() {}
+void TFrm_main::SpeedButton5Click()
+{
+    open_dialog<TFrm_car_list>(dm_);
+}
 
 void TFrm_main::SpeedButton1Click()
 {
@@ -75,7 +92,19 @@ void TFrm_main::Button2Click()
     SpeedButton2Click();
 }
 
-void TFrm_main::N10Click() {}
+// Once the updater runs, the program ends as if the user had closed it, so that the
+// updater can replace its file.
+void TFrm_main::N10Click()
+{
+    UpgradeSettings settings;
+    settings.program_path = QCoreApplication::applicationFilePath().toStdString();
+    settings.base_url = std::string("http://") + datamodule::update_server;
+    settings.terminate = [this] {
+        do_close();
+        QCoreApplication::quit();
+    };
+    check_upgrade(settings);
+}
 
 // There is no help to show.
 void TFrm_main::N1Click() {}
@@ -85,6 +114,18 @@ void TFrm_main::Action1Execute()
     do_close();
 }
 
-void TFrm_main::do_add_msg_huoyuan() {}
+// The publish form keeps the goods typed last time; the sender is preset afresh.
+void TFrm_main::do_add_msg_huoyuan()
+{
+    if (!Frm_upload)
+        Frm_upload = new TFrm_upload(dm_, this);
+    Frm_upload->reset();
+    const auto& settings = dm_.local_setting();
+    Frm_upload->set_from_city(QString::fromStdString(settings.value("login_city_id")));
+    const std::string address = settings.value("login_address_id");
+    if (!address.empty())
+        Frm_upload->set_from_address_id(QString::fromStdString(address));
+    Frm_upload->exec();
+}
 
 } // namespace ui

@@ -132,7 +132,10 @@ class CommandOpensTest : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(CommandOpensTest, OpensItsDialog)
 {
-    ui_test::Station station(1);
+    // The list dialogs load at once; a server that answers keeps that short.
+    ui_test::LocalServer server;
+    ui_test::Station station(server.port());
+    station.login("sh01", "sh01pass");
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_main window(station.dm());
     QString opened;
@@ -147,7 +150,13 @@ TEST_P(CommandOpensTest, OpensItsDialog)
     EXPECT_EQ(opened, GetParam().dialog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CommandOpensTest, ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"}),
+INSTANTIATE_TEST_SUITE_P(Commands, CommandOpensTest, ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"},
+                                           Opening{"SpeedButton7", "ui::TFrm_oper_list"},
+                                           Opening{"N7", "ui::TFrm_oper_list"},
+                                           Opening{"SpeedButton4", "ui::TFrm_driver_list"},
+                                           Opening{"SpeedButton5", "ui::TFrm_car_list"},
+                                           Opening{"SpeedButton1", "ui::TFrm_upload"},
+                                           Opening{"N4", "ui::TFrm_upload"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, CommandsWithoutADialogDoNothing)
@@ -161,6 +170,35 @@ TEST(MainWindowTest, CommandsWithoutADialogDoNothing)
     child<QMenu>(&window, "N2")->close();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(MainWindowTest, PublishFormIsCreatedOnceAndReused)
+{
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    QWidget* first = nullptr;
+    QWidget* second = nullptr;
+    ui_test::when_modal_shown([&](QWidget* form) {
+        first = form;
+        form->close();
+    });
+    window.do_add_msg_huoyuan();
+    ui_test::when_modal_shown([&](QWidget* form) {
+        second = form;
+        form->close();
+    });
+    window.do_add_msg_huoyuan();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+}
+
+TEST(MainWindowTest, ManualUpgradeWithoutAnUpdateServerSaysSo)
+{
+    ui_test::Station station(1);
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_main window(station.dm());
+    window.N10Click();
+    EXPECT_EQ(boxes.last_text(), "没有可用的升级信息");
 }
 
 TEST(MainWindowTest, ExitClosesTheWindow)
