@@ -52,11 +52,14 @@ TEST(MainWindowEndToEnd, LogInWatchTheFeedChangeTheCity)
     auto* feed = child<ui::TFrame_city_msg>(&window, "Frame_city_msg1");
     ASSERT_TRUE(ui_test::wait_until([&] { return feed->get_msg_by_row(0); }, 10000));
     EXPECT_EQ(station.dm().client().city_id(), 310100);
-    EXPECT_TRUE(ui_test::wait_until(
-        [&] { return child<QLabel>(&window, "Label_all_msg_count")->text().startsWith("总单："); }));
+    // The seed has more than 50 open waybills in 上海; the feed shows them once its gate
+    // lets it rebind, and the count label the total the server announced.
+    EXPECT_TRUE(ui_test::wait_until([&] {
+        return feed->get_msg_by_row(50) &&
+               child<QLabel>(&window, "Label_all_msg_count")->text() ==
+                   QStringLiteral("总单：") + QString::number(station.dm().client().all_msg_count());
+    }));
     const auto shanghai = feed_places(*feed);
-    // The picture waits for the announced total, which the next load brings.
-    ui_test::wait_until([&] { return station.dm().client().all_msg_count() > 0; }, 3000);
     ui_test::screenshot(window, "main");
 
     child<ui::TFrame_city_tree>(&window, "Frame_city_tree1")->select_city("320100");
