@@ -1,0 +1,258 @@
+// Two stations against the local waybill server: one publishes, the other takes the waybill,
+// and each step is taken in a view reloaded from the server by the station the rules name.
+#include "view_fixture.h"
+#include "widgets.h"
+
+#include "store.h"
+#include "ui/waybills/frm_viewmsg.h"
+#include "ui/waybills/status_track.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+using namespace view_test;
+using ui_test::child;
+
+namespace {
+
+// The system clock moved on by whole minutes when the test says so.
+class SteppingClock {
+public:
+    SteppingClock()
+    {
+        const auto start = platform::now();
+        const auto t0 = std::chrono::steady_clock::now();
+        platform::set_clock([start, t0, offset = offset_] {
+            return start + offset->load() +
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 86400.0;
+        });
+    }
+    ~SteppingClock() { platform::set_clock({}); }
+    SteppingClock(const SteppingClock&) = delete;
+    SteppingClock& operator=(const SteppingClock&) = delete;
+
+    void step_a_minute() { *offset_ = *offset_ + 1.0 / (24 * 60); }
+
+private:
+    // Shared with the clock function, which the server's and the sockets' threads call too.
+    std::shared_ptr<std::atomic<double>> offset_ = std::make_shared<std::atomic<double>>(0);
+};
+
+// Runs act from the event loop once pred holds; gives up with give_up after five seconds.
+void act_when(std::function<bool()> pred, std::function<void()> act, std::function<void()> give_up)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        const bool ready = pred();
+        if (!ready && !deadline->hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (ready) {
+            act();
+        } else {
+            ADD_FAILURE() << "the condition did not come true";
+            give_up();
+        }
+    });
+    poll->start(10);
+}
+
+const char* const action_buttons[] = {"Button5", "Button4", "Button7", "button1", "Button2", "Button3"};
+
+struct TwoStations : ::testing::Test {
+    ui_test::LocalServer server;
+    ui::ScriptedMessageBoxes boxes;
+    int went_to_my_msg = 0;
+    // The server shares the process's clock: each step a minute after the one before.
+    SteppingClock clock;
+
+    // The number of the seed waybill with these goods; read before any client connects.
+    std::int64_t seed_waybill(const std::string& goodsname)
+    {
+        for (const auto& [id, m] : server.store().waybills.all())
+            if (m.goodsname() == goodsname)
+                return id;
+        ADD_FAILURE() << "no seed waybill " << goodsname;
+        return 0;
+    }
+
+    // Opens the view of waybill id as the station sees it after a reload and runs act while
+    // the form is shown; closes it afterwards when act did not.
+    void in_view(ui_test::Station& station, std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
+    {
+        ui::TFrm_viewmsg form(station.dm(), [this] { ++went_to_my_msg; });
+        protocol::TClientMsg m;
+        m.set_id(id);
+        form.set_msg(m);
+        bool shown = false;
+        ui_test::when_modal_shown([&](QWidget*) {
+            shown = true;
+            act(form);
+            if (form.isVisible())
+                form.reject();
+        });
+        form.refresh_msg();
+        EXPECT_TRUE(shown) << boxes.last_text().toStdString();
+    }
+
+    static QStringList enabled_actions(ui::TFrm_viewmsg& form)
+    {
+        QStringList enabled;
+        for (const char* name : action_buttons)
+            if (child<QPushButton>(&form, name)->isEnabled())
+                enabled << name;
+        return enabled;
+    }
+
+    // One status step: the only offered action, confirmed with Yes; the view closes after it.
+    void step(ui_test::Station& station, std::int64_t id, const char* button, const char* told)
+    {
+        SCOPED_TRACE(button);
+        clock.step_a_minute();
+        in_view(station, id, [&](ui::TFrm_viewmsg& form) {
+            EXPECT_EQ(enabled_actions(form), QStringList{button});
+            boxes.answer(ui::button::yes);
+            child<QPushButton>(&form, button)->click();
+            EXPECT_EQ(boxes.last_text(), told);
+            EXPECT_FALSE(form.isVisible());
+        });
+    }
+};
+
+protocol::TClientMsg direct_waybill()
+{
+    auto m = waybill({.path = "上海浦东站->南京鼓楼站", .is_deal = false});
+    m.set_cmd(protocol::cmd_add_msg);
+    m.set_type_id(3);
+    m.set_goodcount(3);
+    m.set_goodsunit("箱");
+    m.set_fromcity1("上海市");
+    m.set_tocity1("南京市");
+    return m;
+}
+
+TEST_F(TwoStations, AWaybillIsPublishedTakenAndWalkedToItsDelivery)
+{
+    ui_test::Station pudong(server.port()), gulou(server.port());
+    pudong.login("sh01", "sh01pass");
+    gulou.login("nj01", "nj01pass");
+
+    auto published = direct_waybill();
+    auto outcome = pudong.dm().add_clientmsg(published);
+    ASSERT_TRUE(outcome.ok) << outcome.result_str;
+    const auto id = outcome.id;
+
+    auto& feed_client = gulou.dm().client();
+    feed_client.change_city(320100);
+    ASSERT_TRUE(feed_client.get_city_msg_and_wait(5000));
+    EXPECT_TRUE(std::ranges::any_of(feed_client.client_msg_city(), [&](const auto& m) { return m->id() == id; }));
+
+    in_view(gulou, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_EQ(enabled_actions(form), QStringList{"Button5"});
+        child<QPushButton>(&form, "Button5")->click();
+        EXPECT_EQ(boxes.last_text(), "成交确认成功");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(enabled_actions(form).isEmpty());
+    });
+    EXPECT_EQ(went_to_my_msg, 1);
+
+    step(pudong, id, "Button7", "已收件成功");
+    step(pudong, id, "button1", "已出发成功");
+    step(gulou, id, "Button2", "已到达成功");
+    step(gulou, id, "Button3", "已派件成功");
+
+    in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
+        const auto& shown = *form.frame().msg();
+        EXPECT_EQ(shown.statue(), 100);
+        EXPECT_TRUE(enabled_actions(form).isEmpty());
+        const auto events = ui::status_track_lines(shown, nullptr);
+        QStringList what;
+        for (const auto& e : events)
+            what << ui::split_first(e, u'|').second;
+        EXPECT_EQ(what, (QStringList{"提交^上海浦东站", "已收件^上海浦东站", "已出发^上海浦东站", "已到达^南京鼓楼站",
+                                     "已派件^南京鼓楼站"}));
+    });
+}
+
+TEST_F(TwoStations, ATransferIsApprovedAndSplitAtItsWaitingStation)
+{
+    const auto id = seed_waybill("家电");
+    ui_test::Station gulou(server.port()), pudong(server.port());
+    gulou.login("nj01", "nj01pass");
+    pudong.login("sh01", "sh01pass");
+
+    in_view(pudong, id, [&](ui::TFrm_viewmsg& form) { EXPECT_TRUE(enabled_actions(form).isEmpty()); });
+    in_view(gulou, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_EQ(enabled_actions(form), QStringList{"Button4"});
+        boxes.answer(ui::button::yes);
+        child<QPushButton>(&form, "Button4")->click();
+        EXPECT_TRUE(boxes.last_text().startsWith("原单已经拆分为以下单号：\n    运单号:"));
+        EXPECT_EQ(boxes.last_text().count("运单号:"), 2);
+        EXPECT_FALSE(form.isVisible());
+    });
+    in_view(gulou, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_EQ(form.frame().msg()->statue(), 12);
+        EXPECT_TRUE(enabled_actions(form).isEmpty());
+        auto* grid = child<QTableWidget>(&form, "StringGrid1");
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 1)->text(), "上海浦东站");
+        EXPECT_EQ(grid->item(0, 2)->text(), "南京鼓楼站");
+        EXPECT_EQ(grid->item(1, 1)->text(), "南京鼓楼站");
+        EXPECT_EQ(grid->item(1, 2)->text(), "北京朝阳站");
+        EXPECT_EQ(grid->item(1, 3)->text(), "未成交");
+    });
+}
+
+TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
+{
+    ui_test::Station xuhui(server.port()), pudong(server.port());
+    xuhui.login("sh02", "sh02pass");
+    pudong.login("sh01", "sh01pass");
+    // To the county of 南京鼓楼站, which 上海浦东站 serves directly.
+    auto routeless = direct_waybill();
+    routeless.set_path("_");
+    routeless.path_city_id.clear();
+    routeless.set_station_from("_");
+    routeless.set_station_to("_");
+    routeless.set_address_id_receive(320106);
+    auto outcome = xuhui.dm().add_clientmsg(routeless);
+    ASSERT_TRUE(outcome.ok) << outcome.result_str;
+    const auto id = outcome.id;
+
+    in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_TRUE(child<QWidget>(&form, "Panel_select_path")->isVisible());
+        ui_test::when_modal_shown([](QWidget* dialog) {
+            // The routes are asked for once the dialog shows, in a wait that may sit below this
+            // call on the stack; so the choice is made from the event loop once OK is enabled.
+            auto* ok = child<QPushButton>(dialog, "Button1");
+            act_when([ok] { return ok->isEnabled(); },
+                     [=] {
+                         child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
+                         ok->click();
+                     },
+                     [=] { static_cast<QDialog*>(dialog)->reject(); });
+        });
+        child<QPushButton>(&form, "Button6")->click();
+        EXPECT_FALSE(child<QLineEdit>(&form, "Edit_select_path")->text().isEmpty());
+        child<QPushButton>(&form, "Button5")->click();
+        EXPECT_EQ(boxes.last_text(), "成交确认成功");
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(went_to_my_msg, 1);
+    in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_TRUE(form.frame().msg()->have_path());
+        EXPECT_TRUE(form.frame().msg()->is_deal());
+    });
+}
+
+} // namespace
