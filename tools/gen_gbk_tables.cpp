@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +60,37 @@ int main(int argc, char** argv)
         }
     }
 
+    // Code page 936 gives every two-byte code that names no standard character to the Private
+    // Use Area: first its user-defined areas, area after area and row after row, then the empty
+    // slots of the standard rows in code order. Rare characters of names live there, and every
+    // text received must go back to the server byte for byte. The C library's converter knows
+    // nothing of them.
+    struct UserArea {
+        unsigned first_lead, last_lead, first_trail, last_trail;
+    };
+    const UserArea user_areas[] = {{0xAA, 0xAF, 0xA1, 0xFE}, {0xF8, 0xFE, 0xA1, 0xFE}, {0xA1, 0xA7, 0x40, 0xA0}};
+    std::vector<std::pair<unsigned, unsigned>> private_characters; // code point, GBK code
+    unsigned private_use = 0xE000;
+    auto give_private_use = [&](unsigned lead, unsigned trail) {
+        to_unicode[(lead - 0x80) << 8 | trail] = private_use;
+        private_characters.emplace_back(private_use++, lead << 8 | trail);
+    };
+    for (const auto& area : user_areas)
+        for (unsigned lead = area.first_lead; lead <= area.last_lead; ++lead)
+            for (unsigned trail = area.first_trail; trail <= area.last_trail; ++trail)
+                if (trail != 0x7F)
+                    give_private_use(lead, trail);
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F && to_unicode[(lead - 0x80) << 8 | trail] == 0)
+                give_private_use(lead, trail);
+    // The code page's private characters end at U+E864; any other count means that this
+    // converter's standard characters differ, and the assignment above would be wrong.
+    if (private_use != 0xE865) {
+        std::fprintf(stderr, "gen_gbk_tables: the converter leaves %u codes empty, not 255\n", private_use - 0xE766);
+        return 1;
+    }
+
     // Indexed by the code point; the byte below 0x100 for a one-byte character, else the
     // first byte times 256 plus the second. 0: not in the code page.
     std::vector<std::uint32_t> to_gbk(0x10000);
@@ -73,6 +105,8 @@ int main(int argc, char** argv)
             to_gbk[cp] = out[0] << 8 | out[1];
     }
 
+    for (auto [code_point, code] : private_characters)
+        to_gbk[code_point] = code;
     iconv_close(decode);
     iconv_close(encode);
 

@@ -103,6 +103,12 @@ std::pair<std::optional<char32_t>, std::size_t> decode_utf8(std::string_view s)
     return {cp, n};
 }
 
+bool is_gbk_trail(char c)
+{
+    auto b = static_cast<unsigned char>(c);
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
 void append_utf8(std::string& out, char32_t cp)
 {
     if (cp < 0x800) {
@@ -157,20 +163,16 @@ std::string ansi_to_utf8(std::string_view ansi)
             ++i;
             continue;
         }
-        char16_t c = 0;
-        if (i + 1 < ansi.size() && static_cast<unsigned char>(ansi[i + 1]) >= 0x40)
-            c = gbk::to_unicode[(b - 0x80) << 8 | static_cast<unsigned char>(ansi[i + 1])];
-        if (c != 0) {
-            append_utf8(out, c);
-            i += 2;
-            continue;
-        }
-        c = gbk::to_unicode[(b - 0x80) << 8]; // a character of one byte
+        // A lead byte with a valid trail byte is one character, known or not, so that an
+        // unknown one never pulls the decoding out of step with the characters after it.
+        bool pair = b >= 0x81 && b <= 0xFE && i + 1 < ansi.size() && is_gbk_trail(ansi[i + 1]);
+        char16_t c = pair ? gbk::to_unicode[(b - 0x80) << 8 | static_cast<unsigned char>(ansi[i + 1])]
+                          : gbk::to_unicode[(b - 0x80) << 8]; // a character of one byte
         if (c != 0)
             append_utf8(out, c);
         else
             out += '?';
-        ++i;
+        i += pair ? 2 : 1;
     }
     return out;
 }

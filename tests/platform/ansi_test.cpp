@@ -78,26 +78,82 @@ std::string utf8_of(char32_t cp)
     return s;
 }
 
+// The user-defined areas of code page 936, which the system converter leaves out.
+bool user_defined(unsigned lead, unsigned trail)
+{
+    return (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) || (lead >= 0xF8 && lead <= 0xFE && trail >= 0xA1) ||
+           (lead >= 0xA1 && lead <= 0xA7 && trail <= 0xA0);
+}
+
+bool private_use(char32_t cp)
+{
+    return cp >= 0xE000 && cp <= 0xF8FF;
+}
+
+void for_each_pair(auto check)
+{
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F)
+                check(lead, trail, std::string{static_cast<char>(lead), static_cast<char>(trail)});
+}
+
 } // namespace
 
-TEST(Ansi, EveryCharacterConvertsAsTheSystemConverterDoes)
+// The system converter is the reference for the standard characters; what it leaves out
+// lies in the Private Use Area.
+TEST(Ansi, EveryStandardCharacterConvertsAsTheSystemConverterDoes)
 {
-    for (unsigned lead = 0x81; lead <= 0xFF; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
-            auto expected = iconv_one("UTF-8", "GBK", pair);
-            if (expected)
-                ASSERT_EQ(ansi_to_utf8(pair), *expected) << lead << " " << trail;
-            else
-                ASSERT_EQ(ansi_to_utf8(pair).front(), '?') << lead << " " << trail;
-        }
-    }
+    for_each_pair([](unsigned lead, unsigned trail, const std::string& pair) {
+        auto expected = iconv_one("UTF-8", "GBK", pair);
+        std::string text = ansi_to_utf8(pair);
+        if (expected && !user_defined(lead, trail))
+            ASSERT_EQ(text, *expected) << lead << " " << trail;
+        else
+            ASSERT_EQ(text.substr(0, 1), "\xEE") << lead << " " << trail; // U+E000 to U+EFFF
+    });
     for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF)
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || private_use(cp))
             continue;
         auto expected = iconv_one("GBK", "UTF-8", utf8_of(cp));
         ASSERT_EQ(utf8_to_ansi(utf8_of(cp)), expected.value_or("?")) << static_cast<unsigned>(cp);
     }
+}
+
+// Whatever the server sends comes back to it unchanged when the client sends the text again.
+TEST(Ansi, EveryTwoByteCharacterGoesBackByteForByte)
+{
+    for_each_pair([&](unsigned lead, unsigned trail, const std::string& pair) {
+        std::string text = ansi_to_utf8(pair);
+        ASSERT_NE(text, "?") << lead << " " << trail;
+        ASSERT_EQ(utf8_to_ansi(text), pair) << lead << " " << trail;
+    });
+}
+
+TEST(Ansi, CodesWithoutAStandardCharacterLieInThePrivateUseAreaInCodePageOrder)
+{
+    struct Case {
+        const char* gbk;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"\xAA\xA1", "\uE000"}, {"\xAF\xFE", "\uE233"}, // user-defined area 1
+        {"\xF8\xA1", "\uE234"}, {"\xFE\xFE", "\uE4C5"}, // user-defined area 2
+        {"\xA1\x40", "\uE4C6"}, {"\xA7\xA0", "\uE765"}, // user-defined area 3
+        {"\xA2\xAB", "\uE766"}, {"\xFE\xA0", "\uE864"}, // empty slots of the standard rows
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ansi_to_utf8(c.gbk), c.utf8) << c.utf8;
+}
+
+TEST(Ansi, APrivateCharacterKeepsTheRestInStepAndGoesBackUnchanged)
+{
+    const std::string zhang_san_li_si = "\xD5\xC5\xC8\xFD\xC0\xEE\xCB\xC4"; // 张三李四
+    EXPECT_EQ(ansi_to_utf8("\xAA\xA1" + zhang_san_li_si), "\uE000张三李四");
+    EXPECT_EQ(utf8_to_ansi("\uE000张三李四"), "\xAA\xA1" + zhang_san_li_si);
+    // Bytes that are no GBK character become one '?' each and take nothing after them along.
+    EXPECT_EQ(ansi_to_utf8("\x81\x7F" "a"), "?\x7F" "a");
+    EXPECT_EQ(ansi_to_utf8("\xFF\xD5\xC5"), "?张");
 }
 
 TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)

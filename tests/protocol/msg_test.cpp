@@ -71,6 +71,32 @@ TEST(Msg, RoundTripKeepsEveryFieldAndChineseText)
     EXPECT_EQ(fixed_field_text(back.rec().car_code, sizeof back.rec().car_code), "沪A12345");
 }
 
+// A name with a rare character from the code page's user-defined area goes back to the server
+// exactly as it came.
+TEST(Msg, ReceivedTextIsSentBackByteForByte)
+{
+    TMsg m;
+    const std::string name = "\xAA\xA1\xD5\xC5"; // a user-defined character, then 张
+    TMsg_Rec rec{};
+    std::vector<std::uint8_t> bytes(msg_rec_size);
+    auto put = [&](const std::string& text) {
+        bytes.push_back(static_cast<std::uint8_t>(text.size()));
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    };
+    for (std::size_t t = 0; t < TMsg::text_count; ++t)
+        put(t == TMsg::t_sendname ? name : "");
+    bytes.insert(bytes.end(), 4, 0); // no route cities
+    rec.Head_Rec.len = static_cast<std::uint16_t>(bytes.size() - head_size);
+    std::memcpy(bytes.data(), &rec, msg_rec_size);
+
+    ASSERT_TRUE(m.load(bytes));
+    EXPECT_EQ(m.sendname(), "\uE000张");
+    auto again = saved(m);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.begin() + msg_rec_size, again.end()),
+              std::vector<std::uint8_t>(bytes.begin() + msg_rec_size, bytes.end()));
+}
+
 TEST(Msg, UnalignedDealUserIdSitsDirectlyAfterTheFlag)
 {
     TMsg m;
