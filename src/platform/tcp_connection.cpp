@@ -53,8 +53,12 @@ bool TcpConnection::connect(const std::string& host, std::uint16_t port, int tim
 {
     close();
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (const auto& address : split_hosts(host)) {
-        if (connect_one(address, port, deadline, cancelled))
+    auto addresses = split_hosts(host);
+    // Each address gets its share of what is left, so one that never answers cannot use up
+    // the time of the ones after it.
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        auto share = (deadline - Clock::now()) / static_cast<long>(addresses.size() - i);
+        if (connect_one(addresses[i], port, Clock::now() + share, cancelled))
             return true;
     }
     return false;
@@ -106,8 +110,10 @@ bool TcpConnection::receive_available()
     if (fd_ < 0 || peer_closed_)
         return false;
     std::uint8_t chunk[16384];
-    // Bounded per call so a peer that never pauses cannot keep the caller here.
-    for (int reads = 0; reads < 64; ++reads) {
+    // Bounded per call so a peer that never pauses cannot keep the caller here, and bounded
+    // in total so that it cannot grow the buffer without end: what is not taken waits in
+    // the system's socket buffer, which slows the peer down.
+    for (int reads = 0; reads < 64 && input_buffer_size() < max_buffered; ++reads) {
         ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
         if (n > 0) {
             if (input_start_ > 0 && input_start_ == input_.size()) {

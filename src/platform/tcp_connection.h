@@ -20,6 +20,8 @@ struct ConnectionError : std::runtime_error {
 class TcpConnection {
 public:
     using Clock = std::chrono::steady_clock;
+    // connected() stops taking bytes from the socket while this many wait in the buffer.
+    static constexpr std::size_t max_buffered = 1 << 20;
 
     TcpConnection() = default;
     TcpConnection(const TcpConnection&) = delete;
@@ -27,7 +29,8 @@ public:
     ~TcpConnection();
 
     // host may hold several addresses separated by commas; they are tried in turn until one
-    // connects, all within timeout_ms together. cancelled is asked now and then while a
+    // connects, all within timeout_ms together, each with an equal share of the time left.
+    // cancelled is asked now and then while a
     // connection is pending, so that its owner can give up early.
     bool connect(const std::string& host, std::uint16_t port, int timeout_ms,
                  const std::function<bool()>& cancelled = {});

@@ -36,6 +36,7 @@ bool TClient::connect()
     create_socket_thread();
     _socket_thread->set_server_ip(_server_ip);
     _socket_thread->set_port(_port);
+    _socket_thread->set_read_timeout_ms(static_cast<int>(_read_timeout.count()));
     _socket_thread->start();
 
     auto start = platform::now();
@@ -54,6 +55,11 @@ bool TClient::connect()
         _last_receive_time = platform::now();
     }
     return _connected;
+}
+
+bool TClient::connected() const
+{
+    return _connected && _socket_thread && _socket_thread->connected();
 }
 
 void TClient::create_socket_thread()
@@ -156,11 +162,14 @@ void TClient::store_result(std::unique_ptr<TCMD_Result> result)
 {
     std::uint32_t seq = result->flow_no;
     _result_dict[seq] = std::move(result);
-    auto newest = static_cast<std::int32_t>(seq);
-    if (_result_dict.size() <= result_table_limit || newest - static_cast<std::int32_t>(result_keep_recent) < 0)
+    // The number is the server's; as a signed 32-bit value it may lie anywhere, so the
+    // distance is computed in 64 bits, where it cannot overflow.
+    std::int64_t newest = static_cast<std::int32_t>(seq);
+    std::int64_t oldest_kept = newest - static_cast<std::int64_t>(result_keep_recent);
+    if (_result_dict.size() <= result_table_limit || oldest_kept < 0)
         return;
     // Oldest results go first, from seq - 50 downwards, up to the first number without one.
-    for (std::int64_t k = newest - static_cast<std::int64_t>(result_keep_recent); k >= 0; --k) {
+    for (std::int64_t k = oldest_kept; k >= 0; --k) {
         if (_result_dict.erase(static_cast<std::uint32_t>(k)) == 0)
             break;
     }

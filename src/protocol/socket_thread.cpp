@@ -50,18 +50,26 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
     platform::TDateTime last_read = platform::now();
     while (!terminated()) {
         if (!tcp.connected()) {
-            sleep_ms(1);
-            continue;
+            line_closed(packets);
+            return;
         }
         if (tcp.input_buffer_size() >= head_size) {
-            if (!read_packet(tcp))
-                break;
+            if (!read_packet(tcp)) {
+                tcp.close();
+                line_closed(packets);
+                return;
+            }
             ++packets;
             last_read = platform::now();
-            sleep_ms(1);
-            continue;
-        }
-        if (packets > 0 && platform::milliseconds_between(platform::now(), last_read) > quiet_gap_ms) {
+            // A peer that never pauses still gets its batch handed over and our requests sent,
+            // at bounded memory.
+            if (ms_receive.size() < max_batch_bytes) {
+                sleep_ms(1);
+                continue;
+            }
+            sync_on_cmd();
+            packets = 0;
+        } else if (packets > 0 && platform::milliseconds_between(platform::now(), last_read) > quiet_gap_ms) {
             sync_on_cmd();
             packets = 0;
         }
@@ -72,18 +80,27 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
     }
 }
 
+// Replies that arrived before the line closed are still handed over: a change the server
+// carried out must not be reported as failed. The owner sees the loss at once and connects
+// anew instead of waiting for its keep-alive.
+void TSocketThread::line_closed(int packets)
+{
+    _connected = false;
+    if (packets > 0)
+        sync_on_cmd();
+}
+
 // Reads one whole packet into ms_receive. A packet whose body does not come within the
 // read time-out leaves the stream at an unknown position inside a packet: nothing after it
-// can be trusted to start at a header, so the connection is given up (false) and the
-// owner's keep-alive connects anew.
+// can be trusted to start at a header, so the connection is given up (false).
 bool TSocketThread::read_packet(platform::TcpConnection& tcp)
 {
     std::vector<std::uint8_t> header(head_size);
     std::vector<std::uint8_t> body;
     try {
-        tcp.read_bytes(header, read_timeout_ms);
+        tcp.read_bytes(header, _read_timeout_ms);
         body.resize(read_head(header)->len);
-        tcp.read_bytes(body, read_timeout_ms);
+        tcp.read_bytes(body, _read_timeout_ms);
     } catch (const platform::ConnectionError&) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/thread.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,15 +15,18 @@ namespace protocol {
 
 // The one thread besides the main thread. It owns the connection to the server, cuts the
 // incoming byte stream into whole packets and hands them to the main thread in batches,
-// once the line has been quiet for more than 50 ms; in every idle pass it asks the main
-// thread for queued request bytes and writes them. It never interprets a body.
+// once the line has been quiet for more than 50 ms or the batch has reached 1 MiB; in every
+// idle pass it asks the main thread for queued request bytes and writes them. It never
+// interprets a body. When the line closes, the packets read so far are handed over and the
+// run ends.
 class TSocketThread : public platform::Thread {
 public:
     using Event = std::function<void(TSocketThread&)>;
 
     static constexpr int connect_timeout_ms = 5000;
-    static constexpr int read_timeout_ms = 5000;
+    static constexpr int default_read_timeout_ms = 5000;
     static constexpr int quiet_gap_ms = 50;
+    static constexpr std::size_t max_batch_bytes = 1 << 20;
 
     TSocketThread() = default;
     ~TSocketThread() override;
@@ -32,7 +36,9 @@ public:
     void set_server_ip(std::string ip) { _server_ip = std::move(ip); }
     void set_port(std::int32_t port) { _port = port; }
     const std::string& server_ip() const { return _server_ip; }
-    // Set once, right after the connection attempt; not updated when the line drops later.
+    // How long a packet's bytes may keep the line silent before the connection is given up.
+    void set_read_timeout_ms(int ms) { _read_timeout_ms = ms; }
+    // Set right after the connection attempt, and false again as soon as the line closes.
     bool connected() const { return _connected; }
 
     // Whole packets back to back, read by the main thread only inside on_cmd.
@@ -48,6 +54,7 @@ private:
     void call_on_cmd();
     void sync_on_cmd() { synchronize([this] { call_on_cmd(); }); }
     void run_passes(platform::TcpConnection& tcp);
+    void line_closed(int packets);
     bool read_packet(platform::TcpConnection& tcp);
     void write_send_buffer(platform::TcpConnection& tcp);
 
@@ -55,6 +62,7 @@ private:
     Event _do_send_event;
     std::string _server_ip;
     std::int32_t _port = 0;
+    int _read_timeout_ms = default_read_timeout_ms;
     std::atomic<bool> _connected{false};
 };
 

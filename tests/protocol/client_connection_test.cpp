@@ -157,6 +157,22 @@ TEST(ClientConnection, ReconnectKeepsTheQueueAndTheLogin)
     EXPECT_EQ(c.peer.connections(), 2);
 }
 
+// A change the server carried out is reported as done even when the server closes the line
+// right after its reply, and the client knows at once that it must connect anew.
+TEST(ClientConnection, AReplyJustBeforeTheServerClosesIsNotLost)
+{
+    Connected c;
+    c.peer.set_responder([](FakePeer& peer, const FakePeer::Bytes& p) {
+        peer.send(result_for(p, 1, ""));
+        peer.disconnect();
+    });
+    ASSERT_TRUE(c.client.connect());
+    const TCMD_Result* r = c.client.change_status_and_wait(9, 101, 5000);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->v, 1);
+    ASSERT_TRUE(pump_until([&] { return !c.client.connected(); }, 1s));
+}
+
 TEST(ClientConnection, ATimedOutWaitReturnsNoneAndALateResultIsStillStored)
 {
     Connected c;

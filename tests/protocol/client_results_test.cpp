@@ -65,6 +65,19 @@ TEST(ClientResults, PruningStopsAtTheFirstGap)
     EXPECT_FALSE(has(gap, 152));
 }
 
+// Reply numbers come from the server: one at the bottom of the signed range with a full
+// table must prune nothing (it is "negative") and must not overflow on the way.
+TEST(ClientResults, NumbersFromTheTopHalfOfTheRangePruneNothing)
+{
+    TClient c;
+    for (std::uint32_t s = 1; s <= 200; ++s)
+        store(c, s);
+    for (std::uint32_t s : {0x80000000u, 0x80000031u, 0xFFFFFFFFu})
+        store(c, s);
+    EXPECT_TRUE(has(c, 1));
+    EXPECT_TRUE(has(c, 0x80000000u));
+}
+
 TEST(ClientResults, ASecondResultForTheSameNumberReplacesTheFirst)
 {
     TClient c;

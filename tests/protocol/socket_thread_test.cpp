@@ -1,6 +1,7 @@
 #include "protocol/socket_thread.h"
 
 #include "fake_peer.h"
+#include "full_listener.h"
 #include "protocol/head_rec.h"
 #include "protocol/packet_writer.h"
 #include "protocol/replies.h"
@@ -9,11 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <cstring>
+#include <numeric>
 #include <thread>
-#include <unistd.h>
 
 using namespace protocol;
 using namespace std::chrono_literals;
@@ -125,60 +124,93 @@ TEST(SocketThread, StopsWhileIdle)
     EXPECT_TRUE(peer.wait_for_disconnects(1));
 }
 
-TEST(SocketThread, APacketWhoseBodyNeverComesClosesTheConnection)
+// The packets read before a stalled one are still handed over, then the line is given up.
+TEST(SocketThread, APacketWhoseBodyNeverComesClosesTheConnectionAfterHandingOverTheOthers)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    r.thread->set_read_timeout_ms(100);
+    r.thread->start();
+    ASSERT_TRUE(peer.wait_for_connections(1));
+    auto bytes = notify(1);
+    auto stalled = notify(2);
+    bytes.insert(bytes.end(), stalled.begin(), stalled.begin() + 14); // header and two of six body bytes
+    peer.send(bytes);
+    ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }));
+    EXPECT_TRUE(peer.wait_for_disconnects(1));
+    EXPECT_EQ(r.batches, (std::vector<std::size_t>{1}));
+    EXPECT_FALSE(r.thread->connected());
+}
+
+TEST(SocketThread, WhenTheServerClosesThePacketsItSentAreHandedOverAndTheLineCountsAsDown)
 {
     FakePeer peer;
     Recorder r(peer.port());
     r.thread->start();
     ASSERT_TRUE(peer.wait_for_connections(1));
-    auto p = notify(1);
-    peer.send(std::span(p).first(14)); // header and two of its six body bytes
-    ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }, 10s));
-    EXPECT_TRUE(peer.wait_for_disconnects(1));
-    EXPECT_TRUE(r.batches.empty());
+    ASSERT_TRUE(pump_until([&] { return r.thread->connected(); }));
+    auto bytes = notify(1);
+    auto second = notify(2);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    peer.send(bytes);
+    peer.disconnect(); // well within the quiet gap
+    ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }));
+    EXPECT_EQ(r.batches, (std::vector<std::size_t>{2}));
+    EXPECT_FALSE(r.thread->connected());
 }
 
-namespace {
+TEST(SocketThread, AZeroLengthBodyIsAWholePacketAndElevenBytesAreNone)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    r.thread->start();
+    ASSERT_TRUE(peer.wait_for_connections(1));
+    std::vector<std::uint8_t> empty_body(head_size, 0); // a header whose length is 0
+    empty_body[8] = 7;                                   // any command
+    peer.send(empty_body);
+    ASSERT_TRUE(pump_until([&] { return r.batches.size() == 1; }));
+    EXPECT_EQ(r.batches[0], 1u);
 
-// A listener whose accept queue is full: further connection attempts stay pending.
-class FullListener {
-public:
-    FullListener()
-    {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_fd_, 0);
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        for (int i = 0; i < 4; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-            fillers_.push_back(fd);
-        }
-    }
-    ~FullListener()
-    {
-        for (int fd : fillers_)
-            ::close(fd);
-        ::close(listen_fd_);
-    }
-    std::uint16_t port() const { return port_; }
+    auto p = notify(1);
+    peer.send(std::span(p).first(head_size - 1));
+    std::this_thread::sleep_for(100ms); // two quiet gaps: eleven bytes are no packet
+    platform::check_synchronize();
+    EXPECT_EQ(r.batches.size(), 1u);
+    peer.send(std::span(p).subspan(head_size - 1));
+    ASSERT_TRUE(pump_until([&] { return r.batches.size() == 2; }));
+    EXPECT_EQ(r.batches[1], 1u);
+}
 
-private:
-    int listen_fd_;
-    std::uint16_t port_;
-    std::vector<int> fillers_;
-};
-
-} // namespace
+// A peer that never pauses for the quiet gap still gets its packets handed over in batches
+// of bounded size.
+TEST(SocketThread, AFloodIsHandedOverInBatchesOfBoundedSize)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    r.thread->start();
+    ASSERT_TRUE(peer.wait_for_connections(1));
+    constexpr std::uint16_t body = 60000;
+    constexpr int count = 40;
+    std::vector<std::uint8_t> packet(head_size + body, 0xAB);
+    std::memset(packet.data(), 0, head_size);
+    packet[10] = body & 0xFF;
+    packet[11] = body >> 8;
+    std::vector<std::uint8_t> flood;
+    for (int i = 0; i < count; ++i)
+        flood.insert(flood.end(), packet.begin(), packet.end());
+    std::thread sender([&] { peer.send(flood); }); // blocks until the client has read it
+    auto handed_over = [&] { return std::accumulate(r.batches.begin(), r.batches.end(), std::size_t{0}); };
+    bool all = pump_until([&] { return handed_over() == count; }, 20s);
+    sender.join();
+    ASSERT_TRUE(all);
+    const std::size_t cap = TSocketThread::max_batch_bytes / packet.size() + 1;
+    for (auto n : r.batches)
+        EXPECT_LE(n, cap);
+}
 
 TEST(SocketThread, StopsWhileConnecting)
 {
-    FullListener listener;
+    test_support::FullListener listener;
     Recorder r(listener.port());
     r.thread->start();
     std::this_thread::sleep_for(50ms); // let the attempt start
