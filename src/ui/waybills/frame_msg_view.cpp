@@ -9,6 +9,7 @@
 #include "ui_frame_msg_view.h"
 
 #include <QHeaderView>
+#include <QTextDocument>
 
 namespace ui {
 namespace {
@@ -17,6 +18,17 @@ constexpr int request_timeout_ms = 5000;
 constexpr int grid_row_height = 20;
 constexpr int path_panel_with_grid = 105;
 constexpr int path_panel_without_grid = 100;
+// CJK faces run taller than the screens were laid out for; these sizes keep every memo line,
+// grid row and timeline row inside its box.
+constexpr int memo_font_px = 12;
+constexpr int grid_font_px = 12;
+constexpr int track_font_px = 11;
+
+QFont sized(QFont f, int px)
+{
+    f.setPixelSize(px);
+    return f;
+}
 
 // A value of the user record that is a whole number, 0 otherwise.
 std::int32_t user_number(const datamodule::TDM* dm, std::string_view name)
@@ -31,17 +43,25 @@ std::int32_t user_number(const datamodule::TDM* dm, std::string_view name)
 TFrame_msg_view::TFrame_msg_view(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFrame_msg_view>())
 {
     ui_->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(15);
-    setFont(f);
+    setFont(sized(font(), 15));
+    for (auto* memo : {ui_->Memo1, ui_->Memo2, ui_->Memo3, ui_->Memo4}) {
+        memo->setFont(sized(font(), memo_font_px));
+        memo->document()->setDocumentMargin(1);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    ui_->Image_status->setFont(sized(font(), track_font_px));
     auto* grid = ui_->StringGrid1;
+    grid->setFont(sized(font(), grid_font_px));
     grid->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("始发站"), QStringLiteral("终点站"),
                                      QStringLiteral("目前状态")});
     grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(166, 202, 240); }"));
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setMinimumSectionSize(grid_row_height);
     grid->verticalHeader()->setDefaultSectionSize(grid_row_height);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setFixedHeight(grid_row_height);
-    const int widths[] = {101, 184, 183, 101};
+    // Wide enough for a whole date and time.
+    const int widths[] = {150, 160, 158, 101};
     for (int c = 0; c < 4; ++c)
         grid->setColumnWidth(c, widths[c]);
     connect_handlers();

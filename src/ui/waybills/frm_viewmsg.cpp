@@ -5,6 +5,8 @@
 #include "ui/common/message_box.h"
 #include "ui_frm_viewmsg.h"
 
+#include <QTableWidget>
+
 namespace ui {
 namespace {
 
@@ -48,6 +50,11 @@ void TFrm_viewmsg::FormCreate()
     f.setPixelSize(15);
     setFont(f);
     setFixedSize(ui_->Panel4->maximumWidth(), height());
+    // This form's copy of the frame is a little narrower.
+    auto* grid = ui_->Frame_msg1->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+    const int widths[] = {150, 155, 155, 101};
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, widths[c]);
     ui_->Frame_msg1->set_do_action_event(
         [this](QObject* sender, const QString& action, const QString& v) { do_frame_action(sender, action, v); });
     ui_->Frame_msg1->set_mode_read();

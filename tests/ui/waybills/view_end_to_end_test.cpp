@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -252,6 +253,31 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
     in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
         EXPECT_TRUE(form.frame().msg()->have_path());
         EXPECT_TRUE(form.frame().msg()->is_deal());
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwoStations, ASplitTransferShowsItsLegsAndTheirEventsInOneTimeline)
+{
+    const auto id = seed_waybill("精密仪器");
+    std::int64_t first_leg = 0;
+    for (const auto& [leg_id, m] : server.store().waybills.all())
+        if (m.prior_msg_id() == id)
+            first_leg = leg_id;
+    ui_test::Station xuhui(server.port());
+    xuhui.login("sh02", "sh02pass");
+    step(xuhui, first_leg, "Button7", "已收件成功");
+    step(xuhui, first_leg, "button1", "已出发成功");
+
+    in_view(xuhui, id, [&](ui::TFrm_viewmsg& form) {
+        EXPECT_EQ(child<QTableWidget>(&form, "StringGrid1")->rowCount(), 2);
+        const auto events = ui::status_track_lines(*form.frame().msg(), nullptr);
+        auto* track = child<QLabel>(&form, "Image_status");
+        EXPECT_GT(track->width(), ui::status_track_width(events.size()));
+        ui_test::screenshot(form, "waybill_view_split_transfer");
     });
 }
 
