@@ -5,4 +5,4 @@ freight_ui_tests(ui_waybill_view_tests
   transfer_split_test.cpp
   view_end_to_end_test.cpp
   view_texts_test.cpp
-  LIBS ui_waybill_view ui_e2e_support)
+  LIBS ui_waybill_view ui_waybill_entry ui_e2e_support)

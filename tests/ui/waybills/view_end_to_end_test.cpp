@@ -4,16 +4,22 @@
 #include "widgets.h"
 
 #include "store.h"
+#include "ui/pickers/frm_search_address.h"
+#include "ui/pickers/speed_button.h"
+#include "ui/waybills/frm_upload.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -130,13 +136,67 @@ struct TwoStations : ::testing::Test {
     }
 };
 
-protocol::TClientMsg direct_waybill()
+// Answers the region picker with a county of a city.
+void pick_county(const QString& city, const QString& county)
 {
-    auto m = waybill({.path = "上海浦东站->南京鼓楼站", .is_deal = false});
+    ui_test::when_modal_shown([=](QWidget* w) {
+        auto* picker = qobject_cast<ui::TFrm_search_address*>(w);
+        ASSERT_NE(picker, nullptr);
+        picker->goto_city(city);
+        for (auto* b : child<QGroupBox>(picker, "GroupBox3")->findChildren<ui::TSpeedButton*>())
+            if (b->isVisible() && b->text() == county)
+                return b->click();
+        ADD_FAILURE() << "no county button " << county.toStdString();
+        picker->reject();
+    });
+}
+
+// Takes the first route of the route dialog once the server has answered. The routes are
+// asked for once the dialog shows, in a wait that may sit below this call on the stack; so the
+// choice is made from the event loop.
+void take_first_route()
+{
+    ui_test::when_modal_shown([](QWidget* dialog) {
+        auto* ok = child<QPushButton>(dialog, "Button1");
+        act_when([ok] { return ok->isEnabled(); },
+                 [=] {
+                     child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
+                     ok->click();
+                 },
+                 [=] { static_cast<QDialog*>(dialog)->reject(); });
+    });
+}
+
+// Publishes a waybill to 南京鼓楼区 through the publish form, as the main window opens it;
+// returns its number, 0 when publishing failed.
+std::int64_t publish_through_form(datamodule::TDM& dm, ui::ScriptedMessageBoxes& boxes)
+{
+    ui::TFrm_upload form(dm);
+    form.reset();
+    form.set_from_city(QString::fromStdString(dm.local_setting().value("login_city_id")));
+    form.show();
+    child<QLineEdit>(&form, "txtGoodsNum")->setText("3");
+    child<QLineEdit>(&form, "edtSendName")->setText("张伟");
+    child<QLineEdit>(&form, "edtSendTel")->setText("13700000001");
+    child<QLineEdit>(&form, "EdtRecName")->setText("刘洋");
+    child<QLineEdit>(&form, "edtRecTel")->setText("13700000002");
+    pick_county("320100", "鼓楼区");
+    child<QPushButton>(&form, "Button2")->click();
+    take_first_route();
+    child<QPushButton>(&form, "btnTrans")->click();
+    child<QPushButton>(&form, "btnMulti")->click();
+    auto number = QRegularExpression("运单号为(\\d+)").match(boxes.last_text());
+    EXPECT_TRUE(number.hasMatch()) << boxes.last_text().toStdString();
+    return number.hasMatch() ? number.captured(1).toLongLong() : 0;
+}
+
+// An open waybill of a Shanghai station without a route, to the county of 南京鼓楼站, which
+// 上海浦东站 serves directly.
+protocol::TClientMsg routeless_waybill()
+{
+    auto m = waybill({.path = "_", .path_city_id = {}, .is_deal = false, .station_from = "_", .station_to = "_"});
     m.set_cmd(protocol::cmd_add_msg);
-    m.set_type_id(3);
-    m.set_goodcount(3);
-    m.set_goodsunit("箱");
+    m.set_address_id_receive(320106);
     m.set_fromcity1("上海市");
     m.set_tocity1("南京市");
     return m;
@@ -148,10 +208,8 @@ TEST_F(TwoStations, AWaybillIsPublishedTakenAndWalkedToItsDelivery)
     pudong.login("sh01", "sh01pass");
     gulou.login("nj01", "nj01pass");
 
-    auto published = direct_waybill();
-    auto outcome = pudong.dm().add_clientmsg(published);
-    ASSERT_TRUE(outcome.ok) << outcome.result_str;
-    const auto id = outcome.id;
+    const auto id = publish_through_form(pudong.dm(), boxes);
+    ASSERT_NE(id, 0);
 
     auto& feed_client = gulou.dm().client();
     feed_client.change_city(320100);
@@ -219,30 +277,14 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
     ui_test::Station xuhui(server.port()), pudong(server.port());
     xuhui.login("sh02", "sh02pass");
     pudong.login("sh01", "sh01pass");
-    // To the county of 南京鼓楼站, which 上海浦东站 serves directly.
-    auto routeless = direct_waybill();
-    routeless.set_path("_");
-    routeless.path_city_id.clear();
-    routeless.set_station_from("_");
-    routeless.set_station_to("_");
-    routeless.set_address_id_receive(320106);
+    auto routeless = routeless_waybill();
     auto outcome = xuhui.dm().add_clientmsg(routeless);
     ASSERT_TRUE(outcome.ok) << outcome.result_str;
     const auto id = outcome.id;
 
     in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
         EXPECT_TRUE(child<QWidget>(&form, "Panel_select_path")->isVisible());
-        ui_test::when_modal_shown([](QWidget* dialog) {
-            // The routes are asked for once the dialog shows, in a wait that may sit below this
-            // call on the stack; so the choice is made from the event loop once OK is enabled.
-            auto* ok = child<QPushButton>(dialog, "Button1");
-            act_when([ok] { return ok->isEnabled(); },
-                     [=] {
-                         child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
-                         ok->click();
-                     },
-                     [=] { static_cast<QDialog*>(dialog)->reject(); });
-        });
+        take_first_route();
         child<QPushButton>(&form, "Button6")->click();
         EXPECT_FALSE(child<QLineEdit>(&form, "Edit_select_path")->text().isEmpty());
         child<QPushButton>(&form, "Button5")->click();
