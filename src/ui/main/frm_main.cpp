@@ -10,6 +10,7 @@
 #include "ui_frm_main.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -119,11 +120,14 @@ void TFrm_main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// Qt ends the program when its last visible window closes; this window is hidden first, so
+// the program is told to end in so many words.
 void TFrm_main::do_close()
 {
     hide();
     Timer1->stop();
     close();
+    QCoreApplication::quit();
 }
 
 // A tick that comes while another still runs (the login dialog, a reconnect, a search

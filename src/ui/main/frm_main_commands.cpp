@@ -99,10 +99,7 @@ void TFrm_main::N10Click()
     UpgradeSettings settings;
     settings.program_path = QCoreApplication::applicationFilePath().toStdString();
     settings.base_url = std::string("http://") + datamodule::update_server;
-    settings.terminate = [this] {
-        do_close();
-        QCoreApplication::quit();
-    };
+    settings.terminate = [this] { do_close(); };
     check_upgrade(settings);
 }
 

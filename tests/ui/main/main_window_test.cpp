@@ -47,7 +47,13 @@ TEST(MainWindowTest, TicksDuringTheLoginDoNothingAndCancellingEndsTheProgram)
         dialogs_seen = open_login_dialogs();
         QTest::mouseClick(child<QPushButton>(login, "Button2"), Qt::LeftButton);
     });
-    ASSERT_TRUE(ui_test::wait_until([&] { return !window.isVisible(); }));
+    // The program's own event loop, which only ending the program leaves.
+    QTimer too_long;
+    too_long.setSingleShot(true);
+    QObject::connect(&too_long, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    too_long.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(dialogs_seen, 1);
     EXPECT_FALSE(child<QTimer>(&window, "Timer1")->isActive());
     EXPECT_FALSE(station.dm().client().connected());
