@@ -7,7 +7,10 @@
 #include "ui/main/frm_user_info.h"
 #include "ui/station/frm_car_list.h"
 #include "ui/station/frm_driver_list.h"
+#include "ui/station/frm_my_path.h"
 #include "ui/station/frm_oper_list.h"
+#include "ui/station/frm_path_search.h"
+#include "ui/station/frm_path_search_ex.h"
 #include "ui/update/upgrade.h"
 #include "ui/waybills/frm_upload.h"
 #include "ui_frm_main.h"
@@ -48,9 +51,15 @@ void TFrm_main::connect_commands()
     connect(ui_->Action21, &QAction::triggered, this, &TFrm_main::Action1Execute);
 }
 
-void TFrm_main::SpeedButton_path_search_exClick() {}
+void TFrm_main::SpeedButton_path_search_exClick()
+{
+    open_dialog<TFrm_path_search_ex>(dm_);
+}
 
-void TFrm_main::SpeedButton2Click() {}
+void TFrm_main::SpeedButton2Click()
+{
+    open_dialog<TFrm_my_path>(dm_);
+}
 
 void TFrm_main::SpeedButton7Click()
 {
@@ -72,7 +81,10 @@ void TFrm_main::SpeedButton1Click()
     do_add_msg_huoyuan();
 }
 
-void TFrm_main::SpeedButton3Click() {}
+void TFrm_main::SpeedButton3Click()
+{
+    open_dialog<TFrm_path_search>(dm_);
+}
 
 // The settings menu offers no settings yet; opening it does nothing more.
 void TFrm_main::N2Click() {}

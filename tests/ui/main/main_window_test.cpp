@@ -157,6 +157,11 @@ TEST_P(CommandOpensTest, OpensItsDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandOpensTest, ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"},
+                                           Opening{"SpeedButton_path_search_ex", "ui::TFrm_path_search_ex"},
+                                           Opening{"N8", "ui::TFrm_path_search_ex"},
+                                           Opening{"SpeedButton2", "ui::TFrm_my_path"},
+                                           Opening{"N9", "ui::TFrm_my_path"},
+                                           Opening{"SpeedButton3", "ui::TFrm_path_search"},
                                            Opening{"SpeedButton7", "ui::TFrm_oper_list"},
                                            Opening{"N7", "ui::TFrm_oper_list"},
                                            Opening{"SpeedButton4", "ui::TFrm_driver_list"},
