@@ -2,10 +2,12 @@
 #include "widgets.h"
 
 #include "ui/waybills/frm_viewmsg.h"
+#include "ui/waybills/status_track.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace view_test;
 using ui_test::child;
@@ -54,6 +56,25 @@ TEST_F(ViewForm, BothLegsOfASplitAndTheirOwnSplitsCountAsSubWaybills)
     EXPECT_EQ(grid_column(2), (QStringList{"B", "C", "C", "D"}));
     EXPECT_EQ(child<QLabel>(&form, "Label3")->text(), "运单号:500001");
     EXPECT_EQ(form.windowTitle(), "运单详细信息");
+}
+
+TEST_F(ViewForm, ClickingALegShowsItsTimelineAlone)
+{
+    auto departed = member(600002, 600001, "X", "B", "C");
+    departed.mutable_rec().time_send = 46000.75;
+    server.answer(protocol::cmd_get_msg,
+                  {1, 500001, {member(500001, -1, "X", "A", "B"), member(600001, 500001, "X", "A", "B"), departed}});
+    form.set_msg(waybill({.id = 500001}));
+    ASSERT_TRUE(form.load_msg());
+    auto* track = child<QLabel>(&form, "Image_status");
+    EXPECT_EQ(track->width(), ui::status_track_width(2));
+
+    auto* grid = child<QTableWidget>(&form, "StringGrid1");
+    form.show();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    EXPECT_EQ(track->width(), ui::status_track_width(1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    EXPECT_EQ(track->width(), ui::status_track_width(2));
 }
 
 TEST_F(ViewForm, AWaybillAloneHidesTheGrid)
