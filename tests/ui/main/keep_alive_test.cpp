@@ -101,7 +101,7 @@ TEST_F(KeepAliveTest, SilentLineReconnectsAndLogsInAgainKeepingTheStationName)
     connect_and_fall_silent(false);
     EXPECT_FALSE(keep_alive.check(client));
 
-    EXPECT_EQ(peer.connections(), 2);
+    EXPECT_TRUE(peer.wait_for_connections(2));
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(count_of(peer, protocol::cmd_login), 1);
     EXPECT_TRUE(client.logined());
@@ -112,7 +112,7 @@ TEST_F(KeepAliveTest, AfterATestLoginTheNewConnectionSendsNoLogin)
 {
     connect_and_fall_silent(false);
     EXPECT_FALSE(keep_alive.check(client));
-    EXPECT_EQ(peer.connections(), 2);
+    EXPECT_TRUE(peer.wait_for_connections(2));
     EXPECT_EQ(count_of(peer, protocol::cmd_login), 0);
 }
 
