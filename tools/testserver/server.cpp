@@ -1,11 +1,12 @@
 #include "server.h"
 
+#include "sockets.h"
+
+#include "platform/date_time.h"
 #include "protocol/head_rec.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,60 +27,6 @@ constexpr std::size_t read_chunk = 64 * 1024;
 [[noreturn]] void throw_errno(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), what);
-}
-
-int listen_on(const std::string& address, std::uint16_t port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (int rc = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0)
-        throw std::system_error(EINVAL, std::generic_category(), "cannot use address " + address + ": " + gai_strerror(rc));
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
-    int err = EADDRNOTAVAIL;
-    for (auto* ai = found; ai; ai = ai->ai_next) {
-        int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) {
-            err = errno;
-            continue;
-        }
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0)
-            return fd;
-        err = errno;
-        close(fd);
-    }
-    errno = err;
-    throw_errno("cannot listen on " + address + " port " + std::to_string(port));
-}
-
-std::uint16_t bound_port(int fd)
-{
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    if (addr.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-}
-
-std::string peer_name(const sockaddr_storage& addr)
-{
-    char host[INET6_ADDRSTRLEN] = "?";
-    std::uint16_t port = 0;
-    if (addr.ss_family == AF_INET6) {
-        const auto* a = reinterpret_cast<const sockaddr_in6*>(&addr);
-        inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
-        port = ntohs(a->sin6_port);
-    } else {
-        const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
-        inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
-        port = ntohs(a->sin_port);
-    }
-    return std::string(host) + ":" + std::to_string(port);
 }
 
 // Log lines show what clients sent; control characters would forge or break lines.
@@ -96,6 +44,11 @@ struct Server::Connection {
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;
     std::size_t sent = 0; // bytes of out already written
+    Clock last_input = 0;
+    Clock packet_started = 0;   // when the unfinished packet at the front of in began; 0: none
+    bool ever_logged_in = false;
+    bool backlog = false;       // whole requests wait in `in` for the client's next turn
+
     std::size_t pending() const { return out.size() - sent; }
 };
 
@@ -115,6 +68,7 @@ Server::Server(Store& store, const PlaceNames& places, ServerOptions options, st
         throw;
     }
     port_ = bound_port(listen_fd_);
+    reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 Server::~Server()
@@ -124,6 +78,8 @@ Server::~Server()
     close(listen_fd_);
     close(wake_read_);
     close(wake_write_);
+    if (reserve_fd_ >= 0)
+        close(reserve_fd_);
 }
 
 void Server::stop()
@@ -148,9 +104,11 @@ void Server::run()
         fds.clear();
         fds.push_back({wake_read_, POLLIN, 0});
         fds.push_back({listen_fd_, POLLIN, 0});
+        // A client with requests still waiting is not read from until they are answered, so a
+        // flood is held back by its own connection instead of by the server's memory.
         for (const auto& c : connections_)
-            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->pending() ? POLLOUT : 0)), 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+            fds.push_back({c->fd, static_cast<short>((c->backlog ? 0 : POLLIN) | (c->pending() ? POLLOUT : 0)), 0});
+        if (poll(fds.data(), fds.size(), poll_timeout_ms(platform::now())) < 0) {
             if (errno == EINTR)
                 continue;
             throw_errno("poll failed");
@@ -160,42 +118,107 @@ void Server::run()
             while (read(wake_read_, drain.data(), drain.size()) > 0) {
             }
         }
+        auto now = platform::now();
         // Only the connections polled this round; accepted ones join the next round.
         std::vector<bool> keep(connections_.size(), true);
-        for (std::size_t i = 0; i < keep.size(); ++i) {
+        for (std::size_t i = 0; i < keep.size() && !stop_requested_.load(); ++i) {
             auto& c = *connections_[i];
             auto ev = fds[i + 2].revents;
+            bool ok = true;
             if (ev & POLLIN)
-                keep[i] = receive(c);
+                ok = receive(c, now) && process(c, now);
             else if (ev & (POLLERR | POLLHUP | POLLNVAL))
-                keep[i] = false;
-            if (keep[i] && (ev & POLLOUT))
-                keep[i] = flush(c);
+                ok = false;
+            else if (c.backlog)
+                ok = process(c, now);
+            if (ok && c.pending())
+                ok = flush(c);
+            keep[i] = ok && within_deadlines(c, now);
         }
-        for (std::size_t i = keep.size(); i-- > 0;) {
-            if (keep[i])
-                continue;
-            log_line(connections_[i].get(), "disconnected");
-            close(connections_[i]->fd);
-            connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        for (std::size_t i = keep.size(); i-- > 0;)
+            if (!keep[i])
+                drop(i, "disconnected");
         if (fds[1].revents & POLLIN)
-            accept_clients();
+            accept_clients(now);
     }
     for (auto& c : connections_)
         close(c->fd);
     connections_.clear();
 }
 
-void Server::accept_clients()
+int Server::poll_timeout_ms(Clock now) const
+{
+    std::int64_t soonest = std::numeric_limits<std::int64_t>::max();
+    auto left = [&](Clock since, std::chrono::milliseconds deadline) {
+        soonest = std::min(soonest, deadline.count() - platform::milliseconds_between(now, since));
+    };
+    for (const auto& c : connections_) {
+        if (c->backlog)
+            return 0;
+        left(c->last_input, options_.idle_deadline);
+        if (c->packet_started)
+            left(c->packet_started, options_.packet_deadline);
+    }
+    if (soonest == std::numeric_limits<std::int64_t>::max())
+        return -1;
+    return static_cast<int>(std::clamp<std::int64_t>(soonest + 1, 0, std::numeric_limits<int>::max()));
+}
+
+bool Server::within_deadlines(const Connection& c, Clock now) const
+{
+    if (c.packet_started && platform::milliseconds_between(now, c.packet_started) > options_.packet_deadline.count())
+        return false;
+    return c.backlog || platform::milliseconds_between(now, c.last_input) <= options_.idle_deadline.count();
+}
+
+void Server::drop(std::size_t index, const std::string& why)
+{
+    log_line(connections_[index].get(), why);
+    close(connections_[index]->fd);
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Connections that never logged in are the ones an attacker can open at no cost; the oldest
+// of them gives way, so a newcomer always gets in.
+bool Server::make_room()
+{
+    auto it = std::find_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c->ever_logged_in; });
+    if (it == connections_.end())
+        return false;
+    drop(static_cast<std::size_t>(it - connections_.begin()), "dropped to make room for a newcomer");
+    return true;
+}
+
+// Out of descriptors with everyone logged in: the reserve descriptor is given up for a moment
+// to take the pending connection off the queue and close it, so that poll() does not report it
+// again and again.
+bool Server::refuse_one()
+{
+    if (reserve_fd_ < 0)
+        return false;
+    close(reserve_fd_);
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    log_line(nullptr, "refused a client: no descriptor left");
+    return fd >= 0;
+}
+
+void Server::accept_clients(Clock now)
 {
     for (;;) {
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
         int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            if ((errno == EMFILE || errno == ENFILE) && (make_room() || refuse_one()))
+                continue;
             return;
-        if (connections_.size() >= options_.max_clients) {
+        }
+        if (connections_.size() >= options_.max_clients && !make_room()) {
             close(fd);
             log_line(nullptr, "refused a client: too many connections");
             continue;
@@ -206,12 +229,13 @@ void Server::accept_clients()
         c->fd = fd;
         c->session.id = ++next_session_;
         c->session.peer = peer_name(addr);
+        c->last_input = now;
         log_line(c.get(), "connected");
         connections_.push_back(std::move(c));
     }
 }
 
-bool Server::receive(Connection& c)
+bool Server::receive(Connection& c, Clock now)
 {
     std::array<std::uint8_t, read_chunk> chunk;
     auto n = recv(c.fd, chunk.data(), chunk.size(), 0);
@@ -219,19 +243,23 @@ bool Server::receive(Connection& c)
         return false;
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    c.last_input = now;
     c.in.insert(c.in.end(), chunk.begin(), chunk.begin() + n);
     if (c.in.size() > options_.max_receive_buffer) {
         log_line(&c, "dropped: too much unprocessed input");
         return false;
     }
-    return process(c) && flush(c);
+    return true;
 }
 
-bool Server::process(Connection& c)
+bool Server::process(Connection& c, Clock now)
 {
     std::size_t at = 0;
+    std::size_t answered = 0;
     std::span<const std::uint8_t> bytes(c.in);
-    while (auto packet = protocol::first_packet(bytes.subspan(at))) {
+    auto turn = std::max<std::size_t>(options_.packets_per_turn, 1);
+    std::optional<std::span<const std::uint8_t>> packet;
+    while ((packet = protocol::first_packet(bytes.subspan(at))) && answered < turn && !stop_requested_.load()) {
         RequestHandler::Outcome outcome;
         try {
             outcome = handler_.handle(c.session, *packet, c.out);
@@ -242,14 +270,21 @@ bool Server::process(Connection& c)
         log_line(&c, outcome.log);
         if (!outcome.well_formed)
             return false;
+        c.ever_logged_in = c.ever_logged_in || c.session.user_id != 0;
         at += packet->size();
+        ++answered;
         // Checked per request, so one batch of small requests cannot pile up huge answers.
         if (c.pending() > options_.max_send_queue && (!flush(c) || c.pending() > options_.max_send_queue)) {
             log_line(&c, "dropped: it does not read its answers");
             return false;
         }
     }
+    c.backlog = packet.has_value();
     c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(at));
+    if (c.backlog || c.in.empty())
+        c.packet_started = 0;
+    else if (at > 0 || !c.packet_started)
+        c.packet_started = now;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "request_handler.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,12 +21,20 @@ struct ServerOptions {
     std::size_t max_send_queue = std::size_t{4} << 20;
     // A client whose unprocessed bytes grow past this is dropped.
     std::size_t max_receive_buffer = std::size_t{1} << 20;
+    // At the cap a newcomer takes the place of the oldest connection that never logged in.
     std::size_t max_clients = 1000;
+    // A connection that stays inside one packet this long, or sends nothing at all this long, is
+    // dropped; a real client polls every few seconds.
+    std::chrono::milliseconds packet_deadline{30'000};
+    std::chrono::milliseconds idle_deadline{300'000};
+    // Requests answered per client before the others get their turn.
+    std::size_t packets_per_turn = 16;
 };
 
 // Serves many clients at once from one thread: one poll() loop over the listening socket, a
 // wake-up pipe and every connection. Each client has its own buffers and session, so one that
-// misbehaves (garbage, half a packet, a sudden disconnect) is dropped alone.
+// misbehaves (garbage, half a packet, silence, a flood of requests) is dropped or slowed alone.
+// Deadlines read the core's settable clock.
 class Server {
 public:
     // Binds and listens at once, so that port() is known before run(); throws std::system_error
@@ -44,12 +53,18 @@ public:
 
 private:
     struct Connection;
+    using Clock = double; // the core's date-time
 
-    void accept_clients();
+    void accept_clients(Clock now);
+    bool make_room();
+    bool refuse_one();
     // Each returns false when the connection has to go.
-    bool receive(Connection& c);
-    bool process(Connection& c);
+    bool receive(Connection& c, Clock now);
+    bool process(Connection& c, Clock now);
     bool flush(Connection& c);
+    bool within_deadlines(const Connection& c, Clock now) const;
+    int poll_timeout_ms(Clock now) const;
+    void drop(std::size_t index, const std::string& why);
     void log_line(const Connection* c, const std::string& text);
 
     RequestHandler handler_;
@@ -58,10 +73,11 @@ private:
     int listen_fd_ = -1;
     int wake_read_ = -1;
     int wake_write_ = -1;
+    int reserve_fd_ = -1; // given up to refuse a client when no descriptor is left
     std::uint16_t port_ = 0;
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
-    std::vector<std::unique_ptr<Connection>> connections_;
+    std::vector<std::unique_ptr<Connection>> connections_; // oldest first
 };
 
 } // namespace testserver
