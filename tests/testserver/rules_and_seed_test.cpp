@@ -118,7 +118,7 @@ TEST(SeedLoader, TheRepositorySeedLoads)
     testserver::Store store;
     testserver::load_seed_file(TESTSERVER_SEED_FILE, store, place_names());
     EXPECT_GE(store.accounts.size(), 4u);
-    EXPECT_GE(store.waybills.all().size(), 10u);
+    EXPECT_GE(store.waybills.size(), 10u);
     std::set<std::int32_t> provinces;
     for (const auto& s : store.stations)
         provinces.insert(s.city / 10000);

@@ -1,7 +1,10 @@
 #include "reply_writer.h"
 
 #include "protocol/commands.h"
+#include "protocol/head_rec.h"
 #include "protocol/packet_writer.h"
+
+#include <cstddef>
 
 #include <stdexcept>
 
@@ -34,11 +37,13 @@ void ReplyWriter::city_flow_list(std::vector<std::int32_t> flow_nos, std::vector
     append([&](auto b) { return protocol::make_reply_city_flow_list(b, list); });
 }
 
-void ReplyWriter::waybill(const protocol::TMsg& m, std::uint16_t code)
+void ReplyWriter::waybill(std::span<const std::uint8_t> packet, std::uint16_t code)
 {
-    auto copy = m;
-    copy.set_cmd(code);
-    append([&](auto b) { return copy.save(b); });
+    auto at = out_->size();
+    out_->insert(out_->end(), packet.begin(), packet.end());
+    auto cmd = at + offsetof(protocol::THead_Rec, cmd);
+    (*out_)[cmd] = static_cast<std::uint8_t>(code & 0xFF);
+    (*out_)[cmd + 1] = static_cast<std::uint8_t>(code >> 8);
 }
 
 void ReplyWriter::data_line(const std::string& action, const std::string& text)

@@ -21,8 +21,9 @@ public:
     void result(std::uint16_t cmd, std::int32_t v, std::int64_t id_msg, const std::string& msg);
     void notify(std::uint16_t code, std::int32_t value);
     void city_flow_list(std::vector<std::int32_t> flow_nos, std::vector<std::int64_t> ids);
-    // A waybill packet: code 2 for feed and search answers, 9 for single-waybill answers.
-    void waybill(const protocol::TMsg& m, std::uint16_t code);
+    // A stored waybill's packet under its answer's code: 2 for feed and search answers, 9 for
+    // single-waybill answers.
+    void waybill(std::span<const std::uint8_t> packet, std::uint16_t code);
     void data_line(const std::string& action, const std::string& text);
     void flow_no_refresh(std::span<const std::int64_t> values);
     void json(const std::string& text);

@@ -1,8 +1,29 @@
 #include "waybill_book.h"
 
+#include "protocol/commands.h"
+#include "protocol/head_rec.h"
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace testserver {
+namespace {
+
+std::string station_key(std::string_view name)
+{
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+std::string_view last_stop(std::string_view path)
+{
+    auto at = path.rfind("->");
+    return at == std::string_view::npos ? path : path.substr(at + 2);
+}
+
+} // namespace
 
 std::int64_t WaybillBook::add(protocol::TMsg m)
 {
@@ -10,8 +31,7 @@ std::int64_t WaybillBook::add(protocol::TMsg m)
     m.set_id(id);
     if (m.prior_msg_id() > 0)
         children_.emplace(m.prior_msg_id(), id);
-    auto& stored = msgs_.emplace(id, std::move(m)).first->second;
-    list_in_feeds(stored);
+    file(msgs_.emplace(id, Stored{std::move(m), {}}).first->second);
     return id;
 }
 
@@ -20,14 +40,34 @@ void WaybillBook::replace(protocol::TMsg m)
     auto it = msgs_.find(m.id());
     if (it == msgs_.end())
         return;
-    it->second = std::move(m);
-    list_in_feeds(it->second);
+    it->second.msg = std::move(m);
+    file(it->second);
+}
+
+// Encodes the waybill for its answers and brings the indexes up to date. A waybill only ever
+// gains cities and stations, so the indexes only grow; a search checks its criteria anyway.
+void WaybillBook::file(Stored& s)
+{
+    auto& m = s.msg;
+    m.set_cmd(protocol::reply_msg);
+    s.packet.resize(m.serialised_size());
+    if (m.save(s.packet) != s.packet.size())
+        throw std::length_error("a waybill does not fit one packet");
+    list_in_feeds(m);
+    for (auto station : {std::string_view(m.station()), std::string_view(m.station_to()), last_stop(m.path())})
+        by_station_[station_key(station)].insert(m.id());
 }
 
 const protocol::TMsg* WaybillBook::find(std::int64_t id) const
 {
     auto it = msgs_.find(id);
-    return it == msgs_.end() ? nullptr : &it->second;
+    return it == msgs_.end() ? nullptr : &it->second.msg;
+}
+
+std::span<const std::uint8_t> WaybillBook::packet(std::int64_t id) const
+{
+    auto it = msgs_.find(id);
+    return it == msgs_.end() ? std::span<const std::uint8_t>() : it->second.packet;
 }
 
 void WaybillBook::list_in_feeds(const protocol::TMsg& m)
@@ -42,6 +82,7 @@ void WaybillBook::list_in_feeds(const protocol::TMsg& m)
         auto& feed = feeds_[city];
         listed.emplace_back(city, static_cast<std::int32_t>(feed.ids.size()));
         feed.ids.push_back(m.id());
+        by_city_[city].insert(m.id());
     }
     for (auto [city, flow] : listed) {
         auto& open = feeds_[city].open;
@@ -69,6 +110,30 @@ std::size_t WaybillBook::feed_size(std::int32_t city) const
 {
     auto it = feeds_.find(city);
     return it == feeds_.end() ? 0 : it->second.ids.size();
+}
+
+void WaybillBook::visit_newest_first(const Narrowing& n, const std::function<void(const protocol::TMsg&)>& visit) const
+{
+    auto visit_ids = [&](const auto* ids) {
+        if (ids)
+            for (auto id : *ids)
+                visit(msgs_.at(id).msg);
+    };
+    if (n.nothing)
+        return;
+    if (n.id) {
+        if (const auto* m = find(*n.id))
+            visit(*m);
+    } else if (n.station) {
+        auto it = by_station_.find(station_key(*n.station));
+        visit_ids(it == by_station_.end() ? nullptr : &it->second);
+    } else if (n.city > 0) {
+        auto it = by_city_.find(n.city);
+        visit_ids(it == by_city_.end() ? nullptr : &it->second);
+    } else {
+        for (auto it = msgs_.rbegin(); it != msgs_.rend(); ++it)
+            visit(it->second.msg);
+    }
 }
 
 std::vector<const protocol::TMsg*> WaybillBook::family(std::int64_t id) const

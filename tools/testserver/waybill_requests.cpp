@@ -101,7 +101,7 @@ std::optional<std::string> on_get_city_msg(Context& ctx, Packet p)
     }
     ctx.out.city_flow_list(std::move(flow_nos), ids);
     for (auto id : ids)
-        ctx.out.waybill(*ctx.store.waybills.find(id), protocol::reply_msg);
+        ctx.out.waybill(ctx.store.waybills.packet(id), protocol::reply_msg);
     ctx.out.result(protocol::cmd_get_city_msg, static_cast<std::int32_t>(ids.size()),
                    static_cast<std::int64_t>(ctx.store.waybills.feed_size(q->city_id)), {});
     return "city " + std::to_string(q->city_id) + " from " + std::to_string(q->first_flow_no) + ": " +
@@ -119,7 +119,7 @@ std::optional<std::string> on_get_msg(Context& ctx, Packet p)
     else if (const auto* m = ctx.store.waybills.find(q->id))
         found.push_back(m);
     for (const auto* m : found)
-        ctx.out.waybill(*m, protocol::reply_get_msg);
+        ctx.out.waybill(ctx.store.waybills.packet(m->id()), protocol::reply_get_msg);
     ctx.out.result(protocol::cmd_get_msg, static_cast<std::int32_t>(found.size()), q->id,
                    found.empty() ? "运单不存在" : "");
     return "read " + id_text(q->id) + ": " + std::to_string(found.size()) + " waybills";

@@ -91,6 +91,20 @@ bool WaybillQuery::own_matches(const protocol::TMsg& m) const
     return false;
 }
 
+Narrowing WaybillQuery::narrowing() const
+{
+    Narrowing n;
+    if (number_given_) {
+        n.id = number_;
+        n.nothing = !number_;
+    } else if (own_) {
+        n.station = station_;
+    } else {
+        n.city = city_;
+    }
+    return n;
+}
+
 bool WaybillQuery::matches(const protocol::TMsg& m) const
 {
     if (own_ ? !own_matches(m) : (city_ > 0 && !concerns_city(m, city_)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "place_names.h"
+#include "waybill_book.h"
 #include "protocol/msg.h"
 #include "protocol/requests.h"
 
@@ -16,6 +17,7 @@ class WaybillQuery {
 public:
     explicit WaybillQuery(const protocol::SearchMsgRequest& q);
     bool matches(const protocol::TMsg& m) const;
+    Narrowing narrowing() const;
 
 private:
     enum class Side { any, sent, received };
@@ -40,6 +42,7 @@ class PlaceQuery {
 public:
     PlaceQuery(const protocol::SearchRequest& q, const PlaceNames& places);
     bool matches(const protocol::TMsg& m) const;
+    Narrowing narrowing() const { return {std::nullopt, std::nullopt, q_->a_city_id}; }
 
 private:
     const protocol::SearchRequest* q_;
