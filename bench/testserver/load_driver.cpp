@@ -72,13 +72,13 @@ std::size_t Peer::read_answers()
     return answers;
 }
 
-void Peer::await_answer()
+std::size_t Peer::await_answer()
 {
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         poll(&p, 1, -1);
-        if (read_answers() > 0)
-            return;
+        if (auto n = read_answers(); n > 0)
+            return n;
     }
 }
 

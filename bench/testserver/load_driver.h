@@ -24,8 +24,8 @@ public:
     void send_all(std::span<const std::uint8_t> bytes);
     // Reads what has arrived; the number of whole answers (result packets) completed by it.
     std::size_t read_answers();
-    // Blocks until one more answer is complete.
-    void await_answer();
+    // Blocks until at least one more answer is complete; how many were.
+    std::size_t await_answer();
 
 private:
     int fd_ = -1;

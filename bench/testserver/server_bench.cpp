@@ -96,10 +96,8 @@ private:
             batch.insert(batch.end(), one.begin(), one.end());
         while (!stop_) {
             burst_.send_all(batch);
-            for (std::size_t answered = 0; answered < 1000;) {
-                burst_.await_answer();
-                answered += 1 + burst_.read_answers();
-            }
+            for (std::size_t answered = 0; answered < 1000;)
+                answered += burst_.await_answer();
         }
     }
 

@@ -28,7 +28,7 @@ struct ServerOptions {
     std::chrono::milliseconds packet_deadline{30'000};
     std::chrono::milliseconds idle_deadline{300'000};
     // Requests answered per client before the others get their turn.
-    std::size_t packets_per_turn = 16;
+    std::size_t packets_per_turn = 4;
 };
 
 // Serves many clients at once from one thread: one poll() loop over the listening socket, a

@@ -55,7 +55,15 @@ void WaybillBook::file(Stored& s)
         throw std::length_error("a waybill does not fit one packet");
     list_in_feeds(m);
     for (auto station : {std::string_view(m.station()), std::string_view(m.station_to()), last_stop(m.path())})
-        by_station_[station_key(station)].insert(m.id());
+        index(by_station_[station_key(station)], m);
+}
+
+// New waybills come last; an older one that reaches a new city or station is put in its place.
+void WaybillBook::index(ByNumber& list, const protocol::TMsg& m)
+{
+    auto at = std::lower_bound(list.begin(), list.end(), m.id(), [](const auto* a, std::int64_t id) { return a->id() < id; });
+    if (at == list.end() || (*at)->id() != m.id())
+        list.insert(at, &m);
 }
 
 const protocol::TMsg* WaybillBook::find(std::int64_t id) const
@@ -82,7 +90,7 @@ void WaybillBook::list_in_feeds(const protocol::TMsg& m)
         auto& feed = feeds_[city];
         listed.emplace_back(city, static_cast<std::int32_t>(feed.ids.size()));
         feed.ids.push_back(m.id());
-        by_city_[city].insert(m.id());
+        index(by_city_[city], m);
     }
     for (auto [city, flow] : listed) {
         auto& open = feeds_[city].open;
@@ -114,10 +122,10 @@ std::size_t WaybillBook::feed_size(std::int32_t city) const
 
 void WaybillBook::visit_newest_first(const Narrowing& n, const std::function<void(const protocol::TMsg&)>& visit) const
 {
-    auto visit_ids = [&](const auto* ids) {
-        if (ids)
-            for (auto id : *ids)
-                visit(msgs_.at(id).msg);
+    auto visit_ids = [&](const ByNumber* list) {
+        if (list)
+            for (auto it = list->rbegin(); it != list->rend(); ++it)
+                visit(**it);
     };
     if (n.nothing)
         return;

@@ -75,18 +75,20 @@ private:
         std::vector<std::int64_t> ids;  // by flow number
         std::set<std::int32_t> open;    // flow numbers of the waybills not yet concluded
     };
-    using Newest = std::set<std::int64_t, std::greater<>>;
+    // Waybills by number, oldest first; the stored waybills never move.
+    using ByNumber = std::vector<const protocol::TMsg*>;
 
     void file(Stored& s);
     void list_in_feeds(const protocol::TMsg& m);
+    static void index(ByNumber& list, const protocol::TMsg& m);
 
     std::map<std::int64_t, Stored> msgs_;
     std::unordered_map<std::int32_t, Feed> feeds_;
     // Each waybill's cities with its flow number there.
     std::unordered_map<std::int64_t, std::vector<std::pair<std::int32_t, std::int32_t>>> listed_in_;
-    std::unordered_map<std::int32_t, Newest> by_city_;
+    std::unordered_map<std::int32_t, ByNumber> by_city_;
     // By station name in ASCII lower case: the waybills it sends, receives first or last.
-    std::unordered_map<std::string, Newest> by_station_;
+    std::unordered_map<std::string, ByNumber> by_station_;
     std::multimap<std::int64_t, std::int64_t> children_;
     std::int64_t next_id_ = 100001;
 };
