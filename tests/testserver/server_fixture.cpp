@@ -16,6 +16,7 @@ void ServerFixture::SetUp()
 {
     store_ = std::make_unique<testserver::Store>();
     testserver::load_seed_file(TESTSERVER_SEED_FILE, *store_, place_names());
+    extend_store(*store_);
     server_ = std::make_unique<testserver::Server>(*store_, place_names(), options(), log_);
     thread_ = std::thread([this] { server_->run(); });
 }

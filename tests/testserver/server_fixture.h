@@ -38,6 +38,8 @@ protected:
     void TearDown() override;
 
     virtual testserver::ServerOptions options() const { return {"127.0.0.1", 0}; }
+    // Adds to the seed before the server starts.
+    virtual void extend_store(testserver::Store&) {}
     // Stops the loop and waits for its thread; after this the store and log may be read.
     void stop_server();
 

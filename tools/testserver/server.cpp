@@ -189,20 +189,29 @@ bool Server::make_room()
     return true;
 }
 
-// Out of descriptors with everyone logged in: the reserve descriptor is given up for a moment
-// to take the pending connection off the queue and close it, so that poll() does not report it
-// again and again.
-bool Server::refuse_one()
+// Out of descriptors, accept() fails whether a client waits or not. The reserve descriptor is
+// given up for a moment to see: a waiting client gets in when a connection that never logged
+// in makes room, else it is closed at once; either way poll() does not report it again and
+// again.
+bool Server::accept_with_reserve(Clock now)
 {
     if (reserve_fd_ < 0)
         return false;
     close(reserve_fd_);
-    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0)
-        close(fd);
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    bool room = fd >= 0 && make_room();
     reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    log_line(nullptr, "refused a client: no descriptor left");
-    return fd >= 0;
+    if (fd < 0)
+        return false;
+    if (room) {
+        add_connection(fd, addr, now);
+    } else {
+        close(fd);
+        log_line(nullptr, "refused a client: no descriptor left");
+    }
+    return true;
 }
 
 void Server::accept_clients(Clock now)
@@ -214,7 +223,7 @@ void Server::accept_clients(Clock now)
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            if ((errno == EMFILE || errno == ENFILE) && (make_room() || refuse_one()))
+            if ((errno == EMFILE || errno == ENFILE) && accept_with_reserve(now))
                 continue;
             return;
         }
@@ -223,16 +232,21 @@ void Server::accept_clients(Clock now)
             log_line(nullptr, "refused a client: too many connections");
             continue;
         }
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        auto c = std::make_unique<Connection>();
-        c->fd = fd;
-        c->session.id = ++next_session_;
-        c->session.peer = peer_name(addr);
-        c->last_input = now;
-        log_line(c.get(), "connected");
-        connections_.push_back(std::move(c));
+        add_connection(fd, addr, now);
     }
+}
+
+void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
+{
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->session.id = ++next_session_;
+    c->session.peer = peer_name(addr);
+    c->last_input = now;
+    log_line(c.get(), "connected");
+    connections_.push_back(std::move(c));
 }
 
 bool Server::receive(Connection& c, Clock now)

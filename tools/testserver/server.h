@@ -2,6 +2,8 @@
 
 #include "request_handler.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -56,8 +58,9 @@ private:
     using Clock = double; // the core's date-time
 
     void accept_clients(Clock now);
+    bool accept_with_reserve(Clock now);
+    void add_connection(int fd, const sockaddr_storage& addr, Clock now);
     bool make_room();
-    bool refuse_one();
     // Each returns false when the connection has to go.
     bool receive(Connection& c, Clock now);
     bool process(Connection& c, Clock now);

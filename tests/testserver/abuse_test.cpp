@@ -1,0 +1,180 @@
+// Clients that misbehave on purpose: silent or unfinished connections, a full house, a flood of
+// requests, no descriptors left. Each case checks that a well-behaved client is still served.
+#include "server_fixture.h"
+
+#include "clocks.h"
+
+#include "protocol/commands.h"
+#include "protocol/packet_writer.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace testserver_test {
+namespace {
+
+constexpr double ms_per_day = 86'400'000.0;
+
+bool echoes(TestClient& c)
+{
+    return c.request([](auto b, int seq) { return protocol::make_cmd_echo(b, seq); }).result().cmd ==
+           protocol::cmd_echo;
+}
+
+std::size_t count_of(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+using DeadlineTest = ServerFixture;
+
+TEST_F(DeadlineTest, UnfinishedAndSilentConnectionsAreDroppedPastTheirDeadlines)
+{
+    test_support::FixedClock clock(platform::now());
+    auto start = clock.now();
+    auto active = logged_in(sh01);
+    auto half = connect();
+    auto login = protocol::build_packet([](auto b) { return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"}); });
+    half->send_bytes(std::span(login).first(login.size() / 2));
+    auto silent = connect();
+    ASSERT_TRUE(echoes(*active)); // the server has taken in both before the clock moves
+
+    clock.set(start + 31'000 / ms_per_day);
+    ASSERT_TRUE(echoes(*active));
+    EXPECT_TRUE(half->wait_until_dropped()) << "30 s inside one packet";
+
+    clock.set(start + 301'000 / ms_per_day);
+    ASSERT_TRUE(echoes(*active)) << "it spoke 270 s ago";
+    EXPECT_TRUE(silent->wait_until_dropped()) << "silent for 5 minutes";
+}
+
+class CapTest : public ServerFixture {
+protected:
+    testserver::ServerOptions options() const override
+    {
+        auto o = ServerFixture::options();
+        o.max_clients = 3;
+        return o;
+    }
+};
+
+TEST_F(CapTest, ANewcomerTakesThePlaceOfTheOldestConnectionThatNeverLoggedIn)
+{
+    auto member = logged_in(sh01);
+    auto oldest = connect();
+    ASSERT_TRUE(echoes(*oldest));
+    auto younger = connect();
+    ASSERT_TRUE(echoes(*younger));
+
+    auto newcomer = connect();
+    EXPECT_EQ(newcomer->login(nj01.code, nj01.pass).v, nj01.id);
+    EXPECT_TRUE(oldest->wait_until_dropped());
+    EXPECT_TRUE(echoes(*younger));
+    EXPECT_TRUE(echoes(*member));
+
+    // Everyone logged in: now the newcomer is the one turned away.
+    ASSERT_EQ(younger->login(bj01.code, bj01.pass).v, bj01.id);
+    auto late = connect();
+    EXPECT_TRUE(late->wait_until_dropped());
+    EXPECT_TRUE(echoes(*member));
+}
+
+class FloodTest : public ServerFixture {
+protected:
+    testserver::ServerOptions options() const override
+    {
+        auto o = ServerFixture::options();
+        o.verbose = true;
+        return o;
+    }
+    // Enough waybills that a search across the country takes a noticeable while.
+    void extend_store(testserver::Store& store) override
+    {
+        for (int i = 0; i < 50'000; ++i)
+            store.waybills.add(make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "批量"));
+    }
+};
+
+TEST_F(FloodTest, AFloodIsAnsweredInTurnsAndDoesNotHoldUpTheStop)
+{
+    auto member = logged_in(sh01);
+    protocol::SearchMsgRequest q;
+    q.keyword = "没有这种货";
+    q.end_id = INT64_MAX;
+    q.count = 50;
+    Bytes flood;
+    for (int i = 1; i <= 1000; ++i) {
+        auto p = protocol::build_packet([&](auto b) { return protocol::make_cmd_search_msg(b, i, q); });
+        flood.insert(flood.end(), p.begin(), p.end());
+    }
+    TestClient flooder(server_->port());
+    std::thread writer([&] { flooder.send_bytes(flood); });
+    ASSERT_TRUE(echoes(*member));
+    stop_server();
+    writer.join();
+
+    // Between the member's echo and the stop, the flood got a turn or two, not the rest.
+    auto log = log_.str();
+    auto echo_at = log.find("] echo");
+    ASSERT_NE(echo_at, std::string::npos);
+    EXPECT_LE(count_of(log.substr(echo_at), "] search"), 3u * 4u);
+    EXPECT_LT(count_of(log, "] search"), 1000u);
+}
+
+// The descriptor limit that leaves exactly `free` descriptor numbers unused in this process.
+rlim_t limit_leaving(int free)
+{
+    int fd = 0;
+    for (; free > 0; ++fd)
+        if (fcntl(fd, F_GETFD) == -1)
+            --free;
+    return static_cast<rlim_t>(fd);
+}
+
+// Lowers this process's descriptor limit for the test and restores it afterwards.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+using DescriptorTest = ServerFixture;
+
+TEST_F(DescriptorTest, OutOfDescriptorsANewcomerGetsInOrIsTurnedAwayButNeverLeftHanging)
+{
+    // The server and the clients share this process: each connection takes two descriptors.
+    // Room for two logged-in members, one connection that never logs in and one client end more.
+    DescriptorLimit limit(limit_leaving(7));
+    auto a = logged_in(sh01);
+    auto b = logged_in(nj01);
+    auto idle = connect();
+    ASSERT_TRUE(echoes(*idle));
+
+    auto newcomer = connect(); // the server has no descriptor left for it
+    EXPECT_EQ(newcomer->login(bj01.code, bj01.pass).v, bj01.id);
+    EXPECT_TRUE(idle->wait_until_dropped());
+
+    idle.reset();
+    auto late = connect(); // everyone is logged in now
+    EXPECT_TRUE(late->wait_until_dropped());
+    EXPECT_TRUE(echoes(*a));
+    EXPECT_TRUE(echoes(*b));
+}
+
+} // namespace
+} // namespace testserver_test
