@@ -60,15 +60,16 @@ BENCHMARK_CAPTURE(BM_OneClient, search_in_a_city, search_request(500200, "没有
 // 1000 searches at once, again as soon as they are answered.
 class Abuse {
 public:
-    explicit Abuse(std::uint16_t port) : burst_(port)
+    Abuse(std::uint16_t port, bool slow, bool burst) : burst_(port)
     {
         // The burst comes from a real user; the slow connections are the ones that give way.
         burst_.send_all(login_request("hz01", "hz01pass"));
         burst_.await_answer();
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; slow && i < 1000; ++i)
             slow_.emplace_back(port);
         threads_.emplace_back([this] { trickle(); });
-        threads_.emplace_back([this] { flood(); });
+        if (burst)
+            threads_.emplace_back([this] { flood(); });
     }
     ~Abuse()
     {
@@ -115,19 +116,23 @@ BenchServer& capped_server()
     return server;
 }
 
+// Argument: 0 quiet, 1 the slow connections, 2 the burst client, 3 both.
 void BM_CityLoadLatency(benchmark::State& state)
 {
+    static const char* const labels[] = {"quiet", "1000 slow connections", "a burst client",
+                                         "1000 slow connections and a burst client"};
     auto port = capped_server().port();
+    auto what = state.range(0);
     std::unique_ptr<Abuse> abuse;
-    if (state.range(0))
-        abuse = std::make_unique<Abuse>(port);
+    if (what)
+        abuse = std::make_unique<Abuse>(port, what & 1, what & 2);
     auto me = logged_in_peers(port, 1);
     auto request = city_load_request(310100);
     for (auto _ : state)
         closed_loop(me, request, 1);
-    state.SetLabel(state.range(0) ? "1000 slow connections and a burst client" : "quiet");
+    state.SetLabel(labels[what]);
 }
-BENCHMARK(BM_CityLoadLatency)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityLoadLatency)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace testserver_bench
