@@ -31,7 +31,7 @@ std::int64_t WaybillBook::add(protocol::TMsg m)
     m.set_id(id);
     if (m.prior_msg_id() > 0)
         children_.emplace(m.prior_msg_id(), id);
-    file(msgs_.emplace(id, Stored{std::move(m), {}}).first->second);
+    file(msgs_.emplace(id, std::move(m)).first->second);
     return id;
 }
 
@@ -40,18 +40,18 @@ void WaybillBook::replace(protocol::TMsg m)
     auto it = msgs_.find(m.id());
     if (it == msgs_.end())
         return;
-    it->second.msg = std::move(m);
+    it->second = std::move(m);
     file(it->second);
 }
 
 // Encodes the waybill for its answers and brings the indexes up to date. A waybill only ever
 // gains cities and stations, so the indexes only grow; a search checks its criteria anyway.
-void WaybillBook::file(Stored& s)
+void WaybillBook::file(protocol::TMsg& m)
 {
-    auto& m = s.msg;
     m.set_cmd(protocol::reply_msg);
-    s.packet.resize(m.serialised_size());
-    if (m.save(s.packet) != s.packet.size())
+    auto& packet = packets_[m.id()];
+    packet.resize(m.serialised_size());
+    if (m.save(packet) != packet.size())
         throw std::length_error("a waybill does not fit one packet");
     list_in_feeds(m);
     for (auto station : {std::string_view(m.station()), std::string_view(m.station_to()), last_stop(m.path())})
@@ -69,13 +69,13 @@ void WaybillBook::index(ByNumber& list, const protocol::TMsg& m)
 const protocol::TMsg* WaybillBook::find(std::int64_t id) const
 {
     auto it = msgs_.find(id);
-    return it == msgs_.end() ? nullptr : &it->second.msg;
+    return it == msgs_.end() ? nullptr : &it->second;
 }
 
 std::span<const std::uint8_t> WaybillBook::packet(std::int64_t id) const
 {
-    auto it = msgs_.find(id);
-    return it == msgs_.end() ? std::span<const std::uint8_t>() : it->second.packet;
+    auto it = packets_.find(id);
+    return it == packets_.end() ? std::span<const std::uint8_t>() : it->second;
 }
 
 void WaybillBook::list_in_feeds(const protocol::TMsg& m)
@@ -140,7 +140,7 @@ void WaybillBook::visit_newest_first(const Narrowing& n, const std::function<voi
         visit_ids(it == by_city_.end() ? nullptr : &it->second);
     } else {
         for (auto it = msgs_.rbegin(); it != msgs_.rend(); ++it)
-            visit(it->second.msg);
+            visit(it->second);
     }
 }
 

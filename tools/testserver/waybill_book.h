@@ -65,12 +65,9 @@ public:
     std::vector<const protocol::TMsg*> family(std::int64_t id) const;
 
     std::size_t size() const { return msgs_.size(); }
+    const std::map<std::int64_t, protocol::TMsg>& all() const { return msgs_; }
 
 private:
-    struct Stored {
-        protocol::TMsg msg;
-        std::vector<std::uint8_t> packet;
-    };
     struct Feed {
         std::vector<std::int64_t> ids;  // by flow number
         std::set<std::int32_t> open;    // flow numbers of the waybills not yet concluded
@@ -78,11 +75,12 @@ private:
     // Waybills by number, oldest first; the stored waybills never move.
     using ByNumber = std::vector<const protocol::TMsg*>;
 
-    void file(Stored& s);
+    void file(protocol::TMsg& m);
     void list_in_feeds(const protocol::TMsg& m);
     static void index(ByNumber& list, const protocol::TMsg& m);
 
-    std::map<std::int64_t, Stored> msgs_;
+    std::map<std::int64_t, protocol::TMsg> msgs_;
+    std::unordered_map<std::int64_t, std::vector<std::uint8_t>> packets_;
     std::unordered_map<std::int32_t, Feed> feeds_;
     // Each waybill's cities with its flow number there.
     std::unordered_map<std::int64_t, std::vector<std::pair<std::int32_t, std::int32_t>>> listed_in_;
