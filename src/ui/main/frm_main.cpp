@@ -25,12 +25,11 @@ namespace {
 constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
 
-// A control of a frame's own layout, found by its name.
-QWidget& part_of(QWidget& frame, const char* name)
+// Shows or hides a control of a frame's own layout, found by its name.
+void show_part(QWidget& frame, const char* name, bool shown)
 {
-    auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name));
-    Q_ASSERT(part);
-    return *part;
+    if (auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name)))
+        part->setVisible(shown);
 }
 
 void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
@@ -89,9 +88,9 @@ void TFrm_main::FormCreate()
 void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
                                 void (TFrm_main::*on_search)())
 {
-    part_of(param, "Button2").hide();
-    part_of(result, "Panel1").hide();
-    part_of(result, "Panel3").show();
+    show_part(param, "Button2", false);
+    show_part(result, "Panel1", false);
+    show_part(result, "Panel3", true);
     param.attach([this, on_search] { (this->*on_search)(); });
     result.attach(dm_, [this] { go_to_my_msg(); });
     result.set_search_type(QString::fromLatin1(search_type));

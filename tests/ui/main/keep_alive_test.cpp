@@ -1,11 +1,9 @@
 // The keep-alive against a scripted peer: an answered echo lets the tick go on, a silent
 // line leads to a new connection that logs in again with the credentials of this run.
-#include "fake_peer.h"
+#include "advanced_clock.h"
 #include "local_server.h"
+#include "peer_answers.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
-#include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 #include "ui/main/keep_alive.h"
 #include "ui/main/session_login.h"
 
@@ -15,46 +13,10 @@
 
 namespace {
 
-using Bytes = test_support::FakePeer::Bytes;
-
-// The core's clock, running, that the test can move ahead: the socket thread still sees
-// time pass between packets while the keep-alive sees a long silence.
-class AdvancedClock {
-public:
-    AdvancedClock()
-    {
-        platform::set_clock([base = platform::now(), start = std::chrono::steady_clock::now(), ahead = ahead_ms_] {
-            const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            return base + static_cast<double>(ran.count() + ahead->load()) / 86'400'000.0;
-        });
-    }
-    ~AdvancedClock() { platform::set_clock({}); }
-    void advance_s(int s) { *ahead_ms_ += s * 1000; }
-
-private:
-    std::shared_ptr<std::atomic<std::int64_t>> ahead_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
-};
-
-std::uint16_t cmd_of(const Bytes& packet)
-{
-    return protocol::read_head(packet)->cmd;
-}
-
-Bytes result_for(const Bytes& request, std::int32_t v, const std::string& msg)
-{
-    auto head = protocol::read_head(request);
-    return protocol::build_packet([&](protocol::Buffer b) {
-        return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, v, 0, msg});
-    });
-}
-
-int count_of(const test_support::FakePeer& peer, std::uint16_t cmd)
-{
-    int n = 0;
-    for (const auto& p : peer.packets())
-        n += cmd_of(p) == cmd;
-    return n;
-}
+using ui_test::Bytes;
+using ui_test::cmd_of;
+using ui_test::count_of;
+using ui_test::result_for;
 
 struct KeepAliveTest : ::testing::Test {
     test_support::FakePeer peer;
@@ -63,7 +25,7 @@ struct KeepAliveTest : ::testing::Test {
     QWidget window;
     ui::SessionLogin session;
     ui::KeepAlive keep_alive{window, session};
-    AdvancedClock clock;
+    ui_test::AdvancedClock clock;
 
     // Connected, logged in as a station, and then 13 s without a word from the server.
     void connect_and_fall_silent(bool answer_echo)

@@ -1,11 +1,9 @@
 // The main window on its own: the first tick's login, ticks that come while it runs, the
 // jump to the own waybills, and the commands' captions and visibility.
-#include "fake_peer.h"
+#include "advanced_clock.h"
 #include "local_server.h"
+#include "peer_answers.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
-#include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
@@ -13,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,7 +24,8 @@
 namespace {
 
 using ui_test::child;
-using Bytes = test_support::FakePeer::Bytes;
+using ui_test::Bytes;
+using ui_test::count_of;
 
 int open_login_dialogs()
 {
@@ -63,11 +63,8 @@ TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
 {
     test_support::FakePeer peer;
     peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
-        auto head = protocol::read_head(request);
-        if (head->cmd == protocol::cmd_search_msg)
-            p.send(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, ""});
-            }));
+        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
+            p.send(ui_test::result_for(request, 1, ""));
     });
     ui_test::Station station(peer.port());
     ASSERT_TRUE(station.dm().client().connect());
@@ -75,12 +72,46 @@ TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
 
     window.go_to_my_msg();
 
-    int searches = 0;
-    for (const auto& p : peer.packets())
-        searches += protocol::read_head(p)->cmd == protocol::cmd_search_msg;
-    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(count_of(peer, protocol::cmd_search_msg), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl3")->currentIndex(), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl2")->currentIndex(), 0);
+}
+
+TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
+{
+    test_support::FakePeer peer;
+    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
+        if (ui_test::cmd_of(request) == protocol::cmd_login)
+            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站\r\nUser_cityid=310100"));
+        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
+            p.send(ui_test::result_for(request, 1, ""));
+    });
+    ui_test::Station station(peer.port());
+    ui_test::AdvancedClock clock;
+    ui::TFrm_main window(station.dm());
+    ui_test::when_modal_shown([](QWidget* login) {
+        child<QLineEdit>(login, "Edit1")->setText("sh01");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+    });
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    auto searches = [&] { return count_of(peer, protocol::cmd_search_msg); };
+    auto* pages = child<QTabWidget>(&window, "PageControl3");
+    auto* mine = child<QTabWidget>(&window, "PageControl2");
+
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(searches(), 1);
+    clock.advance_s(6);
+    EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 2; }));
+    mine->setCurrentIndex(1);
+    EXPECT_EQ(searches(), 3);
+    clock.advance_s(6);
+    EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 4; }));
+
+    pages->setCurrentIndex(0);
+    clock.advance_s(6);
+    ui_test::wait_until([] { return false; }, 300);
+    EXPECT_EQ(searches(), 4);
 }
 
 TEST(MainWindowTest, CommandsCaptionsAndVisibility)
