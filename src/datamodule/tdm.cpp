@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "protocol/host_lookup.h"
 
+#include <cstdint>
 #include <system_error>
 
 namespace datamodule {
@@ -15,12 +16,27 @@ namespace {
 
 constexpr const char* password_key = "login_user_pass";
 
+// A settings file larger than this is no settings file of ours: reading it whole on the
+// user interface's thread would stall the program.
+constexpr std::uintmax_t max_settings_bytes = 1 << 20;
+
+// Empty when there is no documents folder: a path relative to wherever the program was
+// started is no place for the settings.
 std::filesystem::path settings_file(const TDMSetup& setup)
 {
     std::filesystem::path documents =
         setup.documents_path ? *setup.documents_path : std::filesystem::path(platform::get_my_documents_path());
+    if (documents.empty())
+        return {};
     // Joining adds no second separator after a documents path that ends in one.
     return documents / "ZINTU" / "local_setting.txt";
+}
+
+bool readable_settings(const std::filesystem::path& file, platform::StringList& list)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= max_settings_bytes &&
+           !ec && list.load_from_file(file);
 }
 
 } // namespace
@@ -52,12 +68,11 @@ void TDM::on_wait_idle()
 bool TDM::load_local_setting()
 {
     std::error_code ec;
-    if (!std::filesystem::exists(_local_setting_filename, ec) && !ec) {
+    if (!_local_setting_filename.empty() && !std::filesystem::exists(_local_setting_filename, ec) && !ec) {
         _local_setting_unread = false;
         return true;
     }
-    _local_setting_unread = ec || !std::filesystem::is_regular_file(_local_setting_filename, ec) ||
-                            !_local_setting.load_from_file(_local_setting_filename);
+    _local_setting_unread = _local_setting_filename.empty() || !readable_settings(_local_setting_filename, _local_setting);
     if (_local_setting_unread)
         return false;
     if (_local_setting.index_of_name(password_key) < 0)

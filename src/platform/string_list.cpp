@@ -1,6 +1,7 @@
 #include "platform/string_list.h"
 
 #include "platform/ansi.h"
+#include "platform/file_replace.h"
 #include "platform/text.h"
 
 #include <fstream>
@@ -46,6 +47,23 @@ std::string encode(const std::string& utf8, TextEncoding encoding)
     return utf8_to_ansi(utf8);
 }
 
+// Splits at CR, LF or CR LF; a final line break adds no empty line.
+std::vector<std::string> split_lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
 } // namespace
 
 void StringList::clear()
@@ -56,7 +74,7 @@ void StringList::clear()
 
 void StringList::add(std::string text, std::any object)
 {
-    entries_.push_back({std::move(text), std::move(object)});
+    entries_.push_back({std::move(text), std::move(object), {}});
     changed();
 }
 
@@ -117,16 +135,8 @@ void StringList::set_text(std::string_view text)
 {
     begin_update();
     entries_.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            entries_.push_back({std::string(text.substr(start)), {}});
-            break;
-        }
-        entries_.push_back({std::string(text.substr(start, end - start)), {}});
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
+    for (auto& line : split_lines(text))
+        entries_.push_back({std::move(line), {}, {}});
     changed();
     end_update();
 }
@@ -163,20 +173,39 @@ bool StringList::load_from_file(const std::filesystem::path& path)
         return false;
     TextEncoding encoding{};
     std::string utf8 = decode(bytes, encoding);
-    set_text(utf8);
     encoding_ = encoding;
+    if (encoding != TextEncoding::Ansi) {
+        set_text(utf8);
+        return true;
+    }
+    // Each line keeps the bytes it was read from. CR and LF are never part of a two-byte
+    // GBK character, so the file splits into the same lines before decoding as after.
+    begin_update();
+    entries_.clear();
+    for (auto& line : split_lines(bytes))
+        entries_.push_back({ansi_to_utf8(line), {}, std::move(line)});
+    changed();
+    end_update();
     return true;
+}
+
+std::string StringList::file_bytes() const
+{
+    if (encoding_ != TextEncoding::Ansi)
+        return encode(text(), encoding_);
+    // A line nobody changed goes back as the bytes it was read from, even where they are
+    // no valid GBK and its text shows '?'.
+    std::string out;
+    for (const auto& e : entries_) {
+        out += !e.read_as.empty() && ansi_to_utf8(e.read_as) == e.text ? e.read_as : utf8_to_ansi(e.text);
+        out += "\r\n";
+    }
+    return out;
 }
 
 bool StringList::save_to_file(const std::filesystem::path& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    std::string bytes = encode(text(), encoding_);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    return replace_file(path, file_bytes());
 }
 
 } // namespace platform

@@ -20,6 +20,7 @@ public:
     struct Entry {
         std::string text;
         std::any object;
+        std::string read_as; // the line's bytes in an ANSI file it was read from
     };
 
     std::size_t count() const { return entries_.size(); }
@@ -58,12 +59,15 @@ public:
     // Reads a file: a byte-order mark names its encoding, otherwise it is in the ANSI code
     // page. Returns false when the file cannot be read; the list is then unchanged.
     bool load_from_file(const std::filesystem::path& path);
-    // Writes the lines with CR LF in the encoding the list was read in (ANSI for a new list).
+    // Writes the lines with CR LF in the encoding the list was read in (ANSI for a new list);
+    // a line that was not changed is written as the bytes it was read from. The file is
+    // replaced whole: on failure the old file stays as it was.
     bool save_to_file(const std::filesystem::path& path) const;
     TextEncoding encoding() const { return encoding_; }
 
 private:
     void changed();
+    std::string file_bytes() const;
 
     std::vector<Entry> entries_;
     TextEncoding encoding_ = TextEncoding::Ansi;

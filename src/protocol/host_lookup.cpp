@@ -15,10 +15,10 @@ std::string addr_to_str(std::uint32_t address, bool swap)
            std::to_string(b[3]);
 }
 
-std::string resolve_host(const std::string& name, bool all)
+std::string join_addresses(const std::vector<std::uint32_t>& addresses, bool all)
 {
     std::string result;
-    for (auto address : platform::lookup_ipv4(name)) {
+    for (auto address : addresses) {
         if (!result.empty())
             result += ",";
         result += addr_to_str(address, false);
@@ -26,6 +26,11 @@ std::string resolve_host(const std::string& name, bool all)
             break;
     }
     return result;
+}
+
+std::string resolve_host(const std::string& name, bool all)
+{
+    return join_addresses(platform::lookup_ipv4(name), all);
 }
 
 } // namespace protocol

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace dm_test;
@@ -184,4 +186,103 @@ TEST(LocalSettings, FileThatCannotBeReadIsNeverOverwritten)
     std::filesystem::permissions(parts.settings_path(), std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(read_bytes(parts.settings_path()), "city_id=320100\r\nlogin_station=x\r\n");
+}
+
+TEST(LocalSettings, LinesNobodyChangedAreWrittenBackByteForByte)
+{
+    DmParts parts;
+    const std::string odd_line = "note=\xFF\xFFz"; // no valid GBK: reads as "note=??z"
+    write_bytes(parts.settings_path(), "city_id=1\r\n" + odd_line + "\r\nlogin_station=" + nanjing_gbk + "\r\n");
+    auto dm = parts.make_dm();
+    EXPECT_EQ(dm->local_setting().value("note"), "??z");
+
+    ASSERT_TRUE(dm->change_client_city(320100));
+
+    EXPECT_EQ(read_bytes(parts.settings_path()),
+              "city_id=320100\r\n" + odd_line + "\r\nlogin_station=" + nanjing_gbk + "\r\n");
+}
+
+namespace {
+
+// Lets no file of this process grow past max_bytes, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t max_bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = max_bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int);
+};
+
+} // namespace
+
+TEST(LocalSettings, ASaveThatCannotBeCompletedLeavesTheOldFileWhole)
+{
+    DmParts parts;
+    std::string old_file;
+    for (int i = 0; i < 66; ++i)
+        old_file += "key" + std::to_string(i) + "=value\r\n";
+    write_bytes(parts.settings_path(), old_file);
+    auto dm = parts.make_dm();
+    dm->local_setting().set_value("login_station", "南京站");
+    {
+        FileSizeLimit full_disk(100);
+        EXPECT_FALSE(dm->save_local_setting());
+    }
+    EXPECT_EQ(read_bytes(parts.settings_path()), old_file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parts.settings_path().parent_path()), {}), 1);
+}
+
+TEST(LocalSettings, AnOversizedFileIsUnreadableAndNeverOverwritten)
+{
+    DmParts parts;
+    const std::string huge = "city_id=1\r\n" + std::string(1 << 20, 'x');
+    write_bytes(parts.settings_path(), huge);
+    auto dm = parts.make_dm();
+
+    EXPECT_TRUE(dm->local_setting().empty());
+    EXPECT_FALSE(dm->change_client_city(320100));
+    EXPECT_EQ(std::filesystem::file_size(parts.settings_path()), huge.size());
+}
+
+// Without a documents folder the settings are a failure, never a file wherever the program
+// was started.
+TEST(LocalSettings, NoDocumentsFolderIsASettingsFailure)
+{
+    FakePeer peer;
+    answer(peer, protocol::cmd_login, 1, "User_cityid=310100");
+    TempDir start_folder;
+    auto old_folder = std::filesystem::current_path();
+    std::filesystem::current_path(start_folder.path());
+    {
+        DmParts parts;
+        datamodule::TDMSetup setup;
+        setup.documents_path = std::filesystem::path();
+        setup.server_host = "127.0.0.1";
+        TDM dm(setup);
+        dm.client().set_stop_pause(std::chrono::milliseconds(0));
+        dm.client().set_port(peer.port());
+
+        auto out = dm.login("shanghai", "secret", "1");
+
+        EXPECT_TRUE(out.ok);
+        EXPECT_TRUE(out.settings_failed);
+        EXPECT_FALSE(dm.save_local_setting());
+    }
+    std::filesystem::current_path(old_folder);
+    EXPECT_TRUE(std::filesystem::is_empty(start_folder.path()));
 }

@@ -197,3 +197,18 @@ TEST_F(Login, TestLoginBuildsTheStationRecordWithoutAskingTheServer)
         parts.progress.calls.clear();
     }
 }
+
+// Both logins read the settings file again first: what another copy of the program wrote
+// since this one started is kept, and the test login builds its record from it.
+TEST_F(Login, BothLoginsReadTheSettingsFileAgainFirst)
+{
+    answer(peer, protocol::cmd_login, 1, "User_realname=上海站\r\nUser_cityid=310100");
+    write_bytes(parts.settings_path(), platform::utf8_to_ansi("login_station=北京西站\r\nlogin_city_id=110100\r\n"));
+
+    ASSERT_TRUE(dm->login("shanghai", "secret", "1").ok);
+    EXPECT_EQ(saved_settings().value("login_station"), "北京西站");
+
+    write_bytes(parts.settings_path(), platform::utf8_to_ansi("login_station=北京西站\r\nlogin_city_id=110100\r\n"));
+    ASSERT_TRUE(dm->login_test("北京西站", "", "1").ok);
+    EXPECT_EQ(dm->client().city_id(), 110100);
+}

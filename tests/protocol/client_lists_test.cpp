@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace protocol;
@@ -196,6 +197,23 @@ TEST_F(FeedClient, SearchResultsAreKeyedByTheLow32BitsOfTheId)
     const std::int64_t first = 0x1'0000'0005, same_key = 0x2'0000'0005;
     client.do_on_cmd(search_answer({{.id = first}, {.id = same_key}, {.id = 7}, {.id = 7}}));
     EXPECT_EQ(ids(client.client_msg_search()), (std::vector<std::int64_t>{first, 7}));
+}
+
+TEST_F(FeedClient, EverySearchStartsWithAnEmptyList)
+{
+    const std::function<void()> searches[] = {
+        [&] { client.search_msg({}); },
+        [&] { client.search_msg_my(shanghai, {}); },
+        [&] { client.search({}); },
+    };
+    for (const auto& search : searches) {
+        client.do_on_cmd(search_answer({{.id = 1}}));
+        ASSERT_EQ(client.client_msg_search().size(), 1u);
+        search();
+        EXPECT_TRUE(client.client_msg_search().empty());
+        client.do_on_cmd(search_answer({{.id = 1}})); // the index was cleared too
+        EXPECT_EQ(client.client_msg_search().size(), 1u);
+    }
 }
 
 TEST_F(FeedClient, ANotifyOpensTheAnswerItNames)

@@ -173,3 +173,44 @@ TEST(ClientRequests, RouteQueryWithEqualStationsSendsNothing)
     EXPECT_EQ(c.get_path_msg_and_wait("Station", "station", 3, 1, 0), nullptr); // sent: letter case differs
     EXPECT_EQ(c.echo(), 3);
 }
+
+TEST(ClientRequests, ALoginStartsLoggedOut)
+{
+    TClient c;
+    c.set_logined(true);
+    c.login();
+    EXPECT_FALSE(c.logined());
+    c.set_logined(true);
+    c.json_login();
+    EXPECT_FALSE(c.logined());
+}
+
+// The count of waybill requests that the main window shows: publishing and the search by
+// route count, other requests do not.
+TEST(ClientRequests, PublishingAndRouteSearchesAreCounted)
+{
+    TClient c;
+    TClientMsg m;
+    m.set_cmd(cmd_add_msg);
+    c.add_msg(m);
+    c.search({});
+    c.search_msg({});
+    c.echo();
+    c.get_msg(1, 1);
+    EXPECT_EQ(c.msg_add_count(), 2);
+}
+
+TEST(ClientRequests, ReceivingAndAskingAreTimeStamped)
+{
+    test_support::FixedClock clock(45000.25);
+    TClient c; // both times start a day before its creation
+    clock.set(45000.5);
+    c.do_on_cmd({});
+    EXPECT_EQ(c.last_receive_time(), 44999.25); // nothing came
+    c.do_on_cmd(result(3));
+    EXPECT_EQ(c.last_receive_time(), 45000.5);
+    c.get_msg(1, 1);
+    EXPECT_EQ(c.last_send_time(), 44999.25); // only queued
+    c.echo();
+    EXPECT_EQ(c.last_send_time(), 45000.5);
+}

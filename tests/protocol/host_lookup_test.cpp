@@ -20,3 +20,11 @@ TEST(HostLookup, ResolvesNamesAndDottedAddresses)
     EXPECT_EQ(resolve_host("", true), "");
     EXPECT_EQ(resolve_host("bad name with spaces", true), "");
 }
+
+TEST(HostLookup, AllAddressesAreJoinedByCommasOrOnlyTheFirstIsTaken)
+{
+    const std::vector<std::uint32_t> addresses = {inet_addr("192.0.2.1"), inet_addr("192.0.2.2"), inet_addr("192.0.2.3")};
+    EXPECT_EQ(join_addresses(addresses, true), "192.0.2.1,192.0.2.2,192.0.2.3");
+    EXPECT_EQ(join_addresses(addresses, false), "192.0.2.1");
+    EXPECT_EQ(join_addresses({}, true), "");
+}
