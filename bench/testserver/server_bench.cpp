@@ -116,6 +116,23 @@ BenchServer& capped_server()
     return server;
 }
 
+// The abuse of one benchmark argument, set up once and kept while its runs last, so that the
+// runs measure the server carrying it rather than the server taking in a thousand newcomers.
+void abuse_for(std::int64_t what, std::uint16_t port, std::vector<Peer>& me)
+{
+    static std::int64_t current = 0;
+    static std::unique_ptr<Abuse> abuse;
+    if (what == current)
+        return;
+    abuse.reset();
+    current = what;
+    if (what)
+        abuse = std::make_unique<Abuse>(port, what & 1, what & 2);
+    auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < settled)
+        closed_loop(me, echo_request(), 1);
+}
+
 // Argument: 0 quiet, 1 the slow connections, 2 the burst client, 3 both.
 void BM_CityLoadLatency(benchmark::State& state)
 {
@@ -123,16 +140,14 @@ void BM_CityLoadLatency(benchmark::State& state)
                                          "1000 slow connections and a burst client"};
     auto port = capped_server().port();
     auto what = state.range(0);
-    std::unique_ptr<Abuse> abuse;
-    if (what)
-        abuse = std::make_unique<Abuse>(port, what & 1, what & 2);
     auto me = logged_in_peers(port, 1);
+    abuse_for(what, port, me);
     auto request = city_load_request(310100);
     for (auto _ : state)
         closed_loop(me, request, 1);
     state.SetLabel(labels[what]);
 }
-BENCHMARK(BM_CityLoadLatency)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityLoadLatency)->DenseRange(0, 3)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace testserver_bench

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,6 +48,8 @@ struct Server::Connection {
     Clock packet_started = 0;   // when the unfinished packet at the front of in began; 0: none
     bool ever_logged_in = false;
     bool backlog = false;       // whole requests wait in `in` for the client's next turn
+    std::uint32_t events = 0;   // what the connection is watched for
+    std::uint64_t served_round = 0;
 
     std::size_t pending() const { return out.size() - sent; }
 };
@@ -69,6 +71,18 @@ Server::Server(Store& store, const PlaceNames& places, ServerOptions options, st
     }
     port_ = bound_port(listen_fd_);
     reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event wake_ev{EPOLLIN, {.ptr = &wake_read_}};
+    epoll_event listen_ev{EPOLLIN, {.ptr = &listen_fd_}};
+    if (epoll_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_read_, &wake_ev) != 0 ||
+        epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &listen_ev) != 0) {
+        auto err = errno;
+        for (int fd : {epoll_fd_, reserve_fd_, listen_fd_, wake_read_, wake_write_})
+            if (fd >= 0)
+                close(fd);
+        errno = err;
+        throw_errno("cannot watch the sockets");
+    }
 }
 
 Server::~Server()
@@ -80,6 +94,8 @@ Server::~Server()
     close(wake_write_);
     if (reserve_fd_ >= 0)
         close(reserve_fd_);
+    if (epoll_fd_ >= 0)
+        close(epoll_fd_);
 }
 
 void Server::stop()
@@ -99,69 +115,109 @@ void Server::log_line(const Connection* c, const std::string& text)
 
 void Server::run()
 {
-    std::vector<pollfd> fds;
+    std::vector<epoll_event> events(256);
+    last_sweep_ = platform::now();
     while (!stop_requested_.load()) {
-        fds.clear();
-        fds.push_back({wake_read_, POLLIN, 0});
-        fds.push_back({listen_fd_, POLLIN, 0});
-        // A client with requests still waiting is not read from until they are answered, so a
-        // flood is held back by its own connection instead of by the server's memory.
-        for (const auto& c : connections_)
-            fds.push_back({c->fd, static_cast<short>((c->backlog ? 0 : POLLIN) | (c->pending() ? POLLOUT : 0)), 0});
-        if (poll(fds.data(), fds.size(), poll_timeout_ms(platform::now())) < 0) {
+        int n = epoll_wait(epoll_fd_, events.data(), static_cast<int>(events.size()), wait_ms(platform::now()));
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw_errno("poll failed");
-        }
-        if (fds[0].revents) {
-            std::array<char, 64> drain;
-            while (read(wake_read_, drain.data(), drain.size()) > 0) {
-            }
+            throw_errno("epoll_wait failed");
         }
         auto now = platform::now();
-        // Only the connections polled this round; accepted ones join the next round.
-        std::vector<bool> keep(connections_.size(), true);
-        for (std::size_t i = 0; i < keep.size() && !stop_requested_.load(); ++i) {
-            auto& c = *connections_[i];
-            auto ev = fds[i + 2].revents;
-            bool ok = true;
-            if (ev & POLLIN)
-                ok = receive(c, now) && process(c, now);
-            else if (ev & (POLLERR | POLLHUP | POLLNVAL))
-                ok = false;
+        ++round_;
+        bool accept_ready = false;
+        std::vector<Connection*> gone;
+        std::vector<Connection*> waiting;
+        auto turn = [&](Connection& c, std::uint32_t ev) {
+            if (!serve(c, ev, now))
+                gone.push_back(&c);
             else if (c.backlog)
-                ok = process(c, now);
-            if (ok && c.pending())
-                ok = flush(c);
-            keep[i] = ok && within_deadlines(c, now);
+                waiting.push_back(&c);
+        };
+        for (int i = 0; i < n && !stop_requested_.load(); ++i) {
+            auto* tag = events[static_cast<std::size_t>(i)].data.ptr;
+            if (tag == &wake_read_) {
+                std::array<char, 64> drain;
+                while (read(wake_read_, drain.data(), drain.size()) > 0) {
+                }
+            } else if (tag == &listen_fd_) {
+                accept_ready = true;
+            } else {
+                turn(*static_cast<Connection*>(tag), events[static_cast<std::size_t>(i)].events);
+            }
         }
-        for (std::size_t i = keep.size(); i-- > 0;)
-            if (!keep[i])
-                drop(i, "disconnected");
-        if (fds[1].revents & POLLIN)
+        // Requests still waiting from an earlier round get their turn although nothing new came.
+        for (auto* c : waiting_)
+            if (c->served_round != round_ && !stop_requested_.load())
+                turn(*c, 0);
+        waiting_ = std::move(waiting);
+        sweep(now, gone);
+        for (auto* c : gone)
+            drop(index_of(*c), "disconnected");
+        if (accept_ready)
             accept_clients(now);
     }
     for (auto& c : connections_)
         close(c->fd);
     connections_.clear();
+    waiting_.clear();
 }
 
-int Server::poll_timeout_ms(Clock now) const
+bool Server::serve(Connection& c, std::uint32_t ev, Clock now)
 {
-    std::int64_t soonest = std::numeric_limits<std::int64_t>::max();
-    auto left = [&](Clock since, std::chrono::milliseconds deadline) {
-        soonest = std::min(soonest, deadline.count() - platform::milliseconds_between(now, since));
-    };
-    for (const auto& c : connections_) {
-        if (c->backlog)
-            return 0;
-        left(c->last_input, options_.idle_deadline);
-        if (c->packet_started)
-            left(c->packet_started, options_.packet_deadline);
-    }
-    if (soonest == std::numeric_limits<std::int64_t>::max())
+    c.served_round = round_;
+    bool ok = true;
+    if (ev & EPOLLIN)
+        ok = receive(c, now) && process(c, now);
+    else if (ev & (EPOLLERR | EPOLLHUP))
+        ok = false;
+    else if (c.backlog)
+        ok = process(c, now);
+    if (ok && c.pending())
+        ok = flush(c);
+    if (ok)
+        watch(c);
+    return ok;
+}
+
+// A client with requests still waiting is not read from until they are answered, so a flood is
+// held back by its own connection instead of by the server's memory.
+void Server::watch(Connection& c)
+{
+    std::uint32_t want = (c.backlog ? 0u : std::uint32_t{EPOLLIN}) | (c.pending() ? std::uint32_t{EPOLLOUT} : 0u);
+    if (want == c.events)
+        return;
+    epoll_event ev{want, {.ptr = &c}};
+    epoll_ctl(epoll_fd_, EPOLL_CTL_MOD, c.fd, &ev);
+    c.events = want;
+}
+
+// Deadlines are checked a few times per deadline, not every round, so that a round costs what
+// its active clients cost however many idle ones there are.
+void Server::sweep(Clock now, std::vector<Connection*>& gone)
+{
+    if (platform::milliseconds_between(now, last_sweep_) < sweep_ms())
+        return;
+    last_sweep_ = now;
+    for (const auto& c : connections_)
+        if (!within_deadlines(*c, now) && std::find(gone.begin(), gone.end(), c.get()) == gone.end())
+            gone.push_back(c.get());
+}
+
+std::int64_t Server::sweep_ms() const
+{
+    return std::max<std::int64_t>(1, std::min(options_.packet_deadline, options_.idle_deadline).count() / 4);
+}
+
+int Server::wait_ms(Clock now) const
+{
+    if (!waiting_.empty())
+        return 0;
+    if (connections_.empty())
         return -1;
-    return static_cast<int>(std::clamp<std::int64_t>(soonest + 1, 0, std::numeric_limits<int>::max()));
+    auto left = sweep_ms() - platform::milliseconds_between(now, last_sweep_);
+    return static_cast<int>(std::clamp<std::int64_t>(left + 1, 0, std::numeric_limits<int>::max()));
 }
 
 bool Server::within_deadlines(const Connection& c, Clock now) const
@@ -171,9 +227,16 @@ bool Server::within_deadlines(const Connection& c, Clock now) const
     return c.backlog || platform::milliseconds_between(now, c.last_input) <= options_.idle_deadline.count();
 }
 
+std::size_t Server::index_of(const Connection& c) const
+{
+    auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& p) { return p.get() == &c; });
+    return static_cast<std::size_t>(it - connections_.begin());
+}
+
 void Server::drop(std::size_t index, const std::string& why)
 {
     log_line(connections_[index].get(), why);
+    std::erase(waiting_, connections_[index].get());
     close(connections_[index]->fd);
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -245,6 +308,12 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     c->session.id = ++next_session_;
     c->session.peer = peer_name(addr);
     c->last_input = now;
+    c->events = EPOLLIN;
+    epoll_event ev{EPOLLIN, {.ptr = c.get()}};
+    if (epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        close(fd);
+        return;
+    }
     log_line(c.get(), "connected");
     connections_.push_back(std::move(c));
 }

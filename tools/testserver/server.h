@@ -33,7 +33,7 @@ struct ServerOptions {
     std::size_t packets_per_turn = 4;
 };
 
-// Serves many clients at once from one thread: one poll() loop over the listening socket, a
+// Serves many clients at once from one thread: one epoll loop over the listening socket, a
 // wake-up pipe and every connection. Each client has its own buffers and session, so one that
 // misbehaves (garbage, half a packet, silence, a flood of requests) is dropped or slowed alone.
 // Deadlines read the core's settable clock.
@@ -65,8 +65,13 @@ private:
     bool receive(Connection& c, Clock now);
     bool process(Connection& c, Clock now);
     bool flush(Connection& c);
+    bool serve(Connection& c, std::uint32_t events, Clock now);
+    void watch(Connection& c);
+    void sweep(Clock now, std::vector<Connection*>& gone);
+    std::int64_t sweep_ms() const;
     bool within_deadlines(const Connection& c, Clock now) const;
-    int poll_timeout_ms(Clock now) const;
+    int wait_ms(Clock now) const;
+    std::size_t index_of(const Connection& c) const;
     void drop(std::size_t index, const std::string& why);
     void log_line(const Connection* c, const std::string& text);
 
@@ -77,10 +82,14 @@ private:
     int wake_read_ = -1;
     int wake_write_ = -1;
     int reserve_fd_ = -1; // given up to refuse a client when no descriptor is left
+    int epoll_fd_ = -1;
     std::uint16_t port_ = 0;
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
     std::vector<std::unique_ptr<Connection>> connections_; // oldest first
+    std::vector<Connection*> waiting_; // with whole requests left over from their last turn
+    std::uint64_t round_ = 0;
+    Clock last_sweep_ = 0;
 };
 
 } // namespace testserver
