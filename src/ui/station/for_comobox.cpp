@@ -24,16 +24,20 @@ TForComobox::TForComobox(QObject* owner)
 
 void TForComobox::set_combo_box(QComboBox* combo_box)
 {
-    if (FComboBox)
+    if (FComboBox) {
         FComboBox->removeEventFilter(this);
+        disconnect(FComboBox, nullptr, this, nullptr);
+    }
     FComboBox = combo_box;
-    if (FComboBox)
+    if (FComboBox) {
         FComboBox->installEventFilter(this);
+        connect(FComboBox, &QObject::destroyed, this, [this] { FComboBox = nullptr; });
+    }
 }
 
 QComboBox* TForComobox::combo_box() const
 {
-    return FComboBox.data();
+    return FComboBox;
 }
 
 TFrm_ForComobox* TForComobox::popup() const
@@ -52,7 +56,7 @@ void TForComobox::do_drop_down()
 // The combo box's own list never opens: what would open it opens the grid instead.
 bool TForComobox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FComboBox) {
+    if (FComboBox && watched == static_cast<QObject*>(FComboBox)) {
         const bool press = event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         const bool key = event->type() == QEvent::KeyPress && is_drop_down_key(*static_cast<QKeyEvent*>(event));

@@ -38,7 +38,9 @@ protected:
 
 private:
     QPointer<TFrm_ForComobox> Frm_ForComobox;
-    QPointer<QComboBox> FComboBox;
+    // Plain, not QPointer: events still reach the filter while the combo box is being
+    // destroyed, when it is no longer a QComboBox to cast to.
+    QComboBox* FComboBox = nullptr;
     QString Fmsg;
     bool FShowOnComboBox = true;
     int FColCount = 5;
