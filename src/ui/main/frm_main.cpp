@@ -110,6 +110,8 @@ void TFrm_main::FormActivate()
         return;
     activated_ = true;
     Timer1->start();
+    // The login is the first tick's; the user need not wait a tick's length for it.
+    QTimer::singleShot(0, this, &TFrm_main::Timer1Timer);
 }
 
 void TFrm_main::closeEvent(QCloseEvent* event)
