@@ -163,7 +163,11 @@ TEST(SeedLoader, BadLinesNameTheirLine)
 TEST(CommandLine, OptionsAndTheirMistakes)
 {
     using testserver::parse_command_line;
-    auto cl = parse_command_line({"--listen", "::1", "--port", "0", "--seed", "s.txt", "--verbose"}, "d.txt");
+    auto cl = parse_command_line({"--listen", "::1", "--port", "0", "--seed", "s.txt", "--verbose", "--packet-deadline",
+                                  "50", "--idle-deadline", "70"},
+                                 "d.txt");
+    EXPECT_EQ(cl.server.packet_deadline.count(), 50);
+    EXPECT_EQ(cl.server.idle_deadline.count(), 70);
     EXPECT_EQ(cl.server.listen_address, "::1");
     EXPECT_EQ(cl.server.port, 0);
     EXPECT_EQ(cl.seed, "s.txt");
@@ -173,7 +177,8 @@ TEST(CommandLine, OptionsAndTheirMistakes)
     EXPECT_EQ(defaults.server.port, 27272);
     EXPECT_EQ(defaults.seed, "d.txt");
     EXPECT_EQ(parse_command_line({"4000"}, "d").server.port, 4000);
-    for (auto bad : std::vector<std::vector<std::string>>{{"--port"}, {"--port", "70000"}, {"--port", "x"}, {"--nope"}})
+    for (auto bad : std::vector<std::vector<std::string>>{{"--port"}, {"--port", "70000"}, {"--port", "x"}, {"--nope"},
+                                                                 {"--idle-deadline", "0"}, {"--packet-deadline", "soon"}})
         EXPECT_THROW(parse_command_line(bad, "d"), std::invalid_argument) << bad[0];
 }
 

@@ -2,16 +2,20 @@
 
 #include "text_util.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace testserver {
 
 const char* const usage_text =
     "usage: waybill-testserver [--listen ADDR] [--port N] [--seed FILE] [--verbose]\n"
-    "  --listen ADDR  address to listen on (default 127.0.0.1)\n"
-    "  --port N       port to listen on (default 27272; 0 picks a free port and prints it)\n"
-    "  --seed FILE    seed data to start from (default: the repository's seed file)\n"
-    "  --verbose      log one line per request to stderr\n";
+    "                          [--packet-deadline MS] [--idle-deadline MS]\n"
+    "  --listen ADDR          address to listen on (default 127.0.0.1)\n"
+    "  --port N               port to listen on (default 27272; 0 picks a free port and prints it)\n"
+    "  --seed FILE            seed data to start from (default: the repository's seed file)\n"
+    "  --verbose              log one line per request to stderr\n"
+    "  --packet-deadline MS   drop a client that stays inside one packet this long (default 30000)\n"
+    "  --idle-deadline MS     drop a client that sends nothing this long (default 300000)\n";
 
 namespace {
 
@@ -21,6 +25,14 @@ std::uint16_t port_of(const std::string& text)
     if (!v || *v < 0 || *v > 65535)
         throw std::invalid_argument("not a port: " + text);
     return static_cast<std::uint16_t>(*v);
+}
+
+std::chrono::milliseconds deadline_of(const std::string& text)
+{
+    auto v = parse_int(text);
+    if (!v || *v < 1)
+        throw std::invalid_argument("not a deadline in milliseconds: " + text);
+    return std::chrono::milliseconds(*v);
 }
 
 } // namespace
@@ -42,6 +54,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::filesy
             cl.server.port = port_of(value());
         else if (a == "--seed")
             cl.seed = value();
+        else if (a == "--packet-deadline")
+            cl.server.packet_deadline = deadline_of(value());
+        else if (a == "--idle-deadline")
+            cl.server.idle_deadline = deadline_of(value());
         else if (a == "--verbose")
             cl.server.verbose = true;
         else if (a == "--help" || a == "-h")

@@ -15,7 +15,8 @@ struct CommandLine {
     bool help = false;
 };
 
-// Reads --listen ADDR, --port N, --seed FILE, --verbose and --help; a bare number is the port.
+// Reads --listen ADDR, --port N, --seed FILE, --packet-deadline MS, --idle-deadline MS, --verbose
+// and --help; a bare number is the port.
 // Throws std::invalid_argument with a message for anything else.
 CommandLine parse_command_line(const std::vector<std::string>& args, std::filesystem::path default_seed);
 
