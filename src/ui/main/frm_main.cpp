@@ -62,9 +62,14 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
     FormCreate();
 }
 
+// The child widgets outlive this destructor's body (QWidget deletes them later), so nothing
+// they do while they go may reach back into this half-destroyed window.
 TFrm_main::~TFrm_main()
 {
     Timer1->stop();
+    ui_->Panel4->removeEventFilter(this);
+    ui_->PageControl3->disconnect(this);
+    ui_->PageControl2->disconnect(this);
 }
 
 void TFrm_main::FormCreate()
