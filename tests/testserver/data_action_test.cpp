@@ -104,13 +104,13 @@ TEST_F(DataActionTest, RouteSearchesByStationAndByPlace)
         std::size_t count;
     } cases[] = {
         {"search_path", "上海浦东站", "", 3},
-        {"search_path", "", "南京", 4},
+        {"search_path", "", "南京", 5},
         {"search_path", "上海", "北京", 2},
         {"search_path", "无此站", "", 0},
         {"search_path_ex", "310100\t", "320100\t", 2},
         {"search_path_ex", "310100\t徐汇", "\t", 2},
         {"search_path_ex", "\t", "110100\t朝阳", 2},
-        {"search_path_ex", "\t", "\t", 12},
+        {"search_path_ex", "\t", "\t", 13},
     };
     auto c = logged_in(sh02);
     for (const auto& k : cases) {

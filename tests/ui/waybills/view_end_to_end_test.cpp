@@ -190,18 +190,6 @@ std::int64_t publish_through_form(datamodule::TDM& dm, ui::ScriptedMessageBoxes&
     return number.hasMatch() ? number.captured(1).toLongLong() : 0;
 }
 
-// An open waybill of a Shanghai station without a route, to the county of 南京鼓楼站, which
-// 上海浦东站 serves directly.
-protocol::TClientMsg routeless_waybill()
-{
-    auto m = waybill({.path = "_", .path_city_id = {}, .is_deal = false, .station_from = "_", .station_to = "_"});
-    m.set_cmd(protocol::cmd_add_msg);
-    m.set_address_id_receive(320106);
-    m.set_fromcity1("上海市");
-    m.set_tocity1("南京市");
-    return m;
-}
-
 TEST_F(TwoStations, AWaybillIsPublishedTakenAndWalkedToItsDelivery)
 {
     ui_test::Station pudong(server.port()), gulou(server.port());
@@ -272,15 +260,12 @@ TEST_F(TwoStations, ATransferIsApprovedAndSplitAtItsWaitingStation)
     });
 }
 
+// The seed's 陶瓷餐具 has no route; 上海浦东站 serves its county directly.
 TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
 {
-    ui_test::Station xuhui(server.port()), pudong(server.port());
-    xuhui.login("sh02", "sh02pass");
+    const auto id = seed_waybill("陶瓷餐具");
+    ui_test::Station pudong(server.port());
     pudong.login("sh01", "sh01pass");
-    auto routeless = routeless_waybill();
-    auto outcome = xuhui.dm().add_clientmsg(routeless);
-    ASSERT_TRUE(outcome.ok) << outcome.result_str;
-    const auto id = outcome.id;
 
     in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
         EXPECT_TRUE(child<QWidget>(&form, "Panel_select_path")->isVisible());
