@@ -164,6 +164,14 @@ void TcpConnection::read_bytes(std::span<std::uint8_t> out, int timeout_ms)
     }
 }
 
+void TcpConnection::wait_for_input(int timeout_ms, Wakeup& wakeup)
+{
+    bool listen = fd_ >= 0 && !peer_closed_;
+    pollfd p[2] = {{wakeup.handle(), POLLIN, 0}, {listen ? fd_ : -1, POLLIN, 0}};
+    ::poll(p, 2, timeout_ms);
+    wakeup.clear();
+}
+
 void TcpConnection::write(std::span<const std::uint8_t> bytes)
 {
     std::size_t sent = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/wakeup.h"
+
 #include <cstddef>
 #include <chrono>
 #include <cstdint>
@@ -41,6 +43,9 @@ public:
     // Takes exactly out.size() bytes from the buffer, reading more as needed. Throws
     // ConnectionError when no new byte comes for timeout_ms or the connection closes.
     void read_bytes(std::span<std::uint8_t> out, int timeout_ms);
+    // Waits up to timeout_ms for bytes to arrive, the connection to close or wakeup to be
+    // signalled, without taking anything; the signal is cleared.
+    void wait_for_input(int timeout_ms, Wakeup& wakeup);
     // Sends all bytes; throws ConnectionError when the connection is gone.
     void write(std::span<const std::uint8_t> bytes);
     void close();

@@ -17,6 +17,7 @@ struct PendingCall {
 
 std::mutex queue_mutex;
 std::condition_variable call_done;
+std::condition_variable call_queued;
 std::deque<PendingCall*> pending;
 std::function<void()> wakeup_hook;
 
@@ -67,6 +68,7 @@ void Thread::synchronize(const std::function<void()>& fn)
         pending.push_back(&call);
         wakeup = wakeup_hook;
     }
+    call_queued.notify_all();
     if (wakeup)
         wakeup();
     std::unique_lock lock(queue_mutex);
@@ -94,6 +96,12 @@ bool check_synchronize()
     if (!calls.empty())
         call_done.notify_all();
     return !calls.empty();
+}
+
+bool wait_for_synchronize(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(queue_mutex);
+    return call_queued.wait_for(lock, timeout, [] { return !pending.empty(); });
 }
 
 void set_synchronize_wakeup(std::function<void()> wakeup)

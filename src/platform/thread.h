@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -18,7 +19,8 @@ public:
     virtual ~Thread();
 
     void start();
-    void terminate() { terminated_ = true; }
+    // A derived class that blocks in waits of its own ends them here too.
+    virtual void terminate() { terminated_ = true; }
     bool terminated() const { return terminated_; }
     bool finished() const { return finished_; }
     // Waits for execute() to end. On the main thread it keeps running synchronised calls
@@ -40,6 +42,10 @@ private:
 
 // Runs every call that threads have queued for the main thread. Returns whether any ran.
 bool check_synchronize();
+
+// Blocks the main thread until a thread queues a call or the time-out passes, so that a
+// wait wakes as soon as something is handed over. True when a call is waiting.
+bool wait_for_synchronize(std::chrono::milliseconds timeout);
 
 // Called from a worker thread whenever a call is queued, so that an event loop can wake up
 // and run check_synchronize().

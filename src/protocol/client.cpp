@@ -1,5 +1,6 @@
 #include "protocol/client.h"
 
+#include "platform/thread.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/head_rec.h"
@@ -115,6 +116,8 @@ RequestNo TClient::queue_request(std::size_t buffer_size, const Builder& build)
         return std::nullopt;
     _flow_no = seq;
     _ms_send.insert(_ms_send.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*size));
+    if (_socket_thread)
+        _socket_thread->request_send();
     return seq;
 }
 
@@ -130,7 +133,8 @@ const TCMD_Result* TClient::write_for_result(int timeout, RequestNo no)
         if (platform::milliseconds_between(platform::now(), start) > timeout)
             return nullptr;
         do_waite();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Wakes at once when the socket thread hands a batch over, else after 1 ms.
+        platform::wait_for_synchronize(std::chrono::milliseconds(1));
     }
     return nullptr;
 }

@@ -73,10 +73,10 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
             sync_on_cmd();
             packets = 0;
         }
-        synchronize([this] { call_do_send(); });
+        if (_send_wanted.exchange(false))
+            synchronize([this] { call_do_send(); });
         write_send_buffer(tcp);
-        sleep_ms(10);
-        sleep_ms(1);
+        tcp.wait_for_input(packets > 0 ? pass_ms : idle_wait_ms, _wakeup);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/tcp_connection.h"
 #include "platform/thread.h"
+#include "platform/wakeup.h"
 
 #include <atomic>
 #include <cstddef>
@@ -15,8 +16,9 @@ namespace protocol {
 
 // The one thread besides the main thread. It owns the connection to the server, cuts the
 // incoming byte stream into whole packets and hands them to the main thread in batches,
-// once the line has been quiet for more than 50 ms or the batch has reached 1 MiB; in every
-// idle pass it asks the main thread for queued request bytes and writes them. It never
+// once the line has been quiet for more than 50 ms or the batch has reached 1 MiB; in an
+// idle pass after the owner said that requests are queued, it asks the main thread for the
+// bytes and writes them. It never
 // interprets a body. When the line closes, the packets read so far are handed over and the
 // run ends.
 class TSocketThread : public platform::Thread {
@@ -27,6 +29,10 @@ public:
     static constexpr int default_read_timeout_ms = 5000;
     static constexpr int quiet_gap_ms = 50;
     static constexpr std::size_t max_batch_bytes = 1 << 20;
+    // An idle pass while a batch waits for its quiet gap, and the longest wait of an idle
+    // connection, which arriving bytes, queued requests and a stop request all cut short.
+    static constexpr int pass_ms = 11;
+    static constexpr int idle_wait_ms = 500;
 
     TSocketThread() = default;
     ~TSocketThread() override;
@@ -40,6 +46,18 @@ public:
     void set_read_timeout_ms(int ms) { _read_timeout_ms = ms; }
     // Set right after the connection attempt, and false again as soon as the line closes.
     bool connected() const { return _connected; }
+    // Tells the thread, from any thread, that request bytes are queued: its next idle pass
+    // asks for them. Passes with nothing queued leave the main thread alone.
+    void request_send()
+    {
+        _send_wanted = true;
+        _wakeup.signal();
+    }
+    void terminate() override
+    {
+        platform::Thread::terminate();
+        _wakeup.signal();
+    }
 
     // Whole packets back to back, read by the main thread only inside on_cmd.
     std::vector<std::uint8_t> ms_receive;
@@ -64,6 +82,9 @@ private:
     std::int32_t _port = 0;
     int _read_timeout_ms = default_read_timeout_ms;
     std::atomic<bool> _connected{false};
+    // True at the start: requests queued before the connection leave in the first pass.
+    std::atomic<bool> _send_wanted{true};
+    platform::Wakeup _wakeup;
 };
 
 } // namespace protocol

@@ -57,3 +57,14 @@ TEST(Thread, AnErrorOfTheCallIsThrownAgainInTheThread)
     t.wait_for();
     EXPECT_EQ(t.error, "refused on the main thread");
 }
+
+TEST(Thread, AWaitForAHandOverEndsWhenOneIsQueued)
+{
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(platform::wait_for_synchronize(1ms)); // nothing queued: the time-out
+    OneCall t(false);
+    t.start();
+    EXPECT_TRUE(platform::wait_for_synchronize(10s)); // returns on the queued call, not after 10 s
+    EXPECT_TRUE(platform::check_synchronize());
+    t.wait_for();
+}

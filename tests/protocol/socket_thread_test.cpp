@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <thread>
@@ -86,6 +87,22 @@ TEST(SocketThread, WritesWhatTheOwnerQueuesInItsIdlePass)
     r.thread->start();
     ASSERT_TRUE(pump_until([&] { return peer.packets().size() == 1; }));
     EXPECT_EQ(peer.packets()[0], echo);
+}
+
+// An idle connection leaves the main thread alone until the owner says requests are queued.
+TEST(SocketThread, AsksForRequestBytesOnlyWhenTheOwnerQueuedSome)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    std::atomic<int> asked{0};
+    r.thread->set_do_send([&](TSocketThread&) { ++asked; });
+    r.thread->start();
+    ASSERT_TRUE(pump_until([&] { return asked == 1; })); // the first pass asks once
+    std::this_thread::sleep_for(100ms);                   // about nine idle passes
+    platform::check_synchronize();
+    EXPECT_EQ(asked, 1);
+    r.thread->request_send();
+    EXPECT_TRUE(pump_until([&] { return asked == 2; }));
 }
 
 TEST(SocketThread, FailedConnectEndsTheRun)
