@@ -40,6 +40,7 @@ TFrame_city_tree::TFrame_city_tree(QWidget* parent)
 {
     _ui->setupUi(this);
     connect(_ui->TreeView1, &QTreeWidget::itemClicked, this, &TFrame_city_tree::TreeView1Click);
+    connect(_ui->TreeView1, &QTreeWidget::itemExpanded, this, &TFrame_city_tree::fill_province);
     make_tree();
 }
 
@@ -56,25 +57,36 @@ QString TFrame_city_tree::caption() const
     return _ui->PageControl1->tabText(_ui->PageControl1->indexOf(_ui->TabSheet1));
 }
 
+// Only the provinces are built at creation: three thousand city and county nodes would
+// delay the program's first window. A province gets its cities when it is first opened or
+// searched.
 void TFrame_city_tree::make_tree()
 {
     QTreeWidget& tree = *_ui->TreeView1;
     tree.clear();
     platform::StringList provinces;
-    platform::StringList cities;
     datamodule::fill_province_list(provinces);
     for (std::size_t p = 0; p < provinces.count(); ++p) {
         auto* province = new QTreeWidgetItem(&tree, {QString::fromStdString(provinces[p])});
-        datamodule::fill_city_list(provinces[p], cities);
-        for (std::size_t c = 0; c < cities.count(); ++c) {
-            const auto* info = cities.object_as<const regions::TCityInformation*>(c);
-            QTreeWidgetItem* city = add_node(province, cities[c]);
-            if (!info)
-                continue;
-            city->setData(0, code_role, info->id);
-            for (const regions::PAddressInformation row : info->items)
-                add_node(city, row->Name_Countys)->setData(0, code_role, row->id);
-        }
+        province->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+}
+
+void TFrame_city_tree::fill_province(QTreeWidgetItem* province)
+{
+    if (province->parent() || province->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    province->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    platform::StringList cities;
+    datamodule::fill_city_list(province->text(0).toStdString(), cities);
+    for (std::size_t c = 0; c < cities.count(); ++c) {
+        const auto* info = cities.object_as<const regions::TCityInformation*>(c);
+        QTreeWidgetItem* city = add_node(province, cities[c]);
+        if (!info)
+            continue;
+        city->setData(0, code_role, info->id);
+        for (const regions::PAddressInformation row : info->items)
+            add_node(city, row->Name_Countys)->setData(0, code_role, row->id);
     }
 }
 
@@ -84,11 +96,14 @@ void TFrame_city_tree::select_city(const QString& id)
     const int n = id.toInt();
     QTreeWidgetItem* found = nullptr;
     if (n == 0) {
-        if (tree.topLevelItemCount() > 0)
+        if (tree.topLevelItemCount() > 0) {
+            fill_province(tree.topLevelItem(0));
             found = tree.topLevelItem(0)->child(0);
+        }
     } else {
         for (int p = 0; p < tree.topLevelItemCount() && !found; ++p) {
             QTreeWidgetItem* province = tree.topLevelItem(p);
+            fill_province(province);
             for (int c = 0; c < province->childCount() && !found; ++c)
                 if (code_of(province->child(c)) == n)
                     found = province->child(c);

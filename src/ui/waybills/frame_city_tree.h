@@ -38,6 +38,7 @@ public:
 
 private:
     void make_tree();
+    void fill_province(QTreeWidgetItem* province);
     void TreeView1Click();
     void select_city_node();
     void select_xian_node();

@@ -41,6 +41,7 @@ struct CityTree : ::testing::Test {
         auto provinces = tree().findItems(province, Qt::MatchExactly);
         if (provinces.empty())
             return nullptr;
+        provinces[0]->setExpanded(true);
         for (int c = 0; c < provinces[0]->childCount(); ++c) {
             QTreeWidgetItem* node = provinces[0]->child(c);
             if (node->text(0) != city)
@@ -67,6 +68,27 @@ TEST_F(CityTree, SelectByCodeChangesTheFeedsCity)
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(page_caption(), "江苏省南京市");
     EXPECT_EQ(station.dm->local_setting().value("city_id"), "320100");
+    const QTreeWidgetItem* city = tree().currentItem();
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->text(0), "南京市");
+    EXPECT_TRUE(city->parent()->isExpanded());
+    EXPECT_GT(city->childCount(), 0) << "the counties of the chosen city";
+}
+
+// A province gets its cities when it is opened; opening it again adds none twice.
+TEST_F(CityTree, OpeningAProvinceShowsItsCitiesOnce)
+{
+    QTreeWidgetItem* province = tree().findItems("江苏省", Qt::MatchExactly).value(0);
+    ASSERT_NE(province, nullptr);
+    tree().setCurrentItem(province);
+    QTest::keyClick(&tree(), Qt::Key_Right);
+    ASSERT_TRUE(province->isExpanded());
+    const int cities = province->childCount();
+    EXPECT_GT(cities, 10);
+    province->setExpanded(false);
+    province->setExpanded(true);
+    EXPECT_EQ(province->childCount(), cities);
+    EXPECT_NE(find("江苏省", "南京市", "鼓楼区"), nullptr);
 }
 
 TEST_F(CityTree, EmptyOrUnknownCodes)
