@@ -80,11 +80,6 @@ size_t utf8_sequence_length(std::string_view s)
     return i;
 }
 
-bool is_ascii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The code point of the UTF-8 sequence at the start of s and the bytes it takes; no code
 // point for a sequence that is broken, overlong or a surrogate.
 std::pair<std::optional<char32_t>, std::size_t> decode_utf8(std::string_view s)
@@ -109,71 +104,118 @@ bool is_gbk_trail(char c)
     return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
-void append_utf8(std::string& out, char32_t cp)
+// Writes a character of the Basic Multilingual Plane above ASCII as UTF-8.
+char* put_utf8(char* p, char32_t cp)
 {
     if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
+        *p++ = static_cast<char>(0xC0 | cp >> 6);
     } else {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        *p++ = static_cast<char>(0xE0 | cp >> 12);
+        *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
     }
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    return p;
+}
+
+
+// The GBK code of the UTF-8 character at the start of s and the bytes it takes; 0 for a
+// character that GBK cannot hold or a broken sequence.
+inline std::pair<std::uint16_t, std::size_t> gbk_code(const unsigned char* s, const unsigned char* end)
+{
+    // The common case first: a well-formed sequence of two or three bytes, which is every
+    // character GBK holds.
+    auto continues = [&](std::ptrdiff_t i) { return i < end - s && (s[i] & 0xC0) == 0x80; };
+    if (s[0] >= 0xE0 && s[0] < 0xF0 && continues(1) && continues(2)) {
+        char32_t cp = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF))
+            return {gbk::to_gbk[cp], 3};
+    } else if (s[0] >= 0xC2 && s[0] < 0xE0 && continues(1)) {
+        return {gbk::to_gbk[(s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu)], 2};
+    }
+    auto [cp, length] = decode_utf8(std::string_view(reinterpret_cast<const char*>(s), end - s));
+    return {cp && *cp <= 0xFFFF ? gbk::to_gbk[*cp] : std::uint16_t{0}, length};
 }
 
 } // namespace
 
-std::string utf8_to_ansi(std::string_view utf8)
+std::size_t utf8_to_ansi(std::string_view utf8, char* out)
 {
-    if (is_ascii(utf8))
-        return std::string(utf8);
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = s + utf8.size();
+    char* p = out;
+    while (s < end) {
+        if (*s < 0x80) {
+            *p++ = static_cast<char>(*s++);
             continue;
         }
-        auto [cp, length] = decode_utf8(utf8.substr(i));
-        std::uint16_t code = cp && *cp <= 0xFFFF ? gbk::to_gbk[*cp] : 0;
-        if (code == 0)
-            out += '?';
-        else if (code < 0x100)
-            out += static_cast<char>(code);
-        else {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+        auto [code, length] = gbk_code(s, end);
+        if (code == 0) {
+            *p++ = '?';
+        } else if (code < 0x100) {
+            *p++ = static_cast<char>(code);
+        } else {
+            *p++ = static_cast<char>(code >> 8);
+            *p++ = static_cast<char>(code & 0xFF);
         }
-        i += length;
+        s += length;
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::size_t ansi_length(std::string_view utf8)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = s + utf8.size();
+    std::size_t n = 0;
+    while (s < end) {
+        if (*s < 0x80) {
+            ++n;
+            ++s;
+            continue;
+        }
+        auto [code, length] = gbk_code(s, end);
+        n += code >= 0x100 ? 2 : 1;
+        s += length;
+    }
+    return n;
+}
+
+std::string utf8_to_ansi(std::string_view utf8)
+{
+    std::string out(utf8.size(), '\0');
+    out.resize(utf8_to_ansi(utf8, out.data()));
     return out;
 }
 
-std::string ansi_to_utf8(std::string_view ansi)
+void ansi_to_utf8(std::string_view ansi, std::string& out)
 {
-    if (is_ascii(ansi))
-        return std::string(ansi);
-    std::string out;
-    out.reserve(ansi.size() * 3 / 2);
-    for (std::size_t i = 0; i < ansi.size();) {
-        auto b = static_cast<unsigned char>(ansi[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+    // No byte becomes more than three UTF-8 bytes.
+    out.resize(ansi.size() * 3);
+    const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
+    const auto* end = s + ansi.size();
+    char* p = out.data();
+    while (s < end) {
+        if (*s < 0x80) {
+            *p++ = static_cast<char>(*s++);
             continue;
         }
         // A lead byte with a valid trail byte is one character, known or not, so that an
         // unknown one never pulls the decoding out of step with the characters after it.
-        bool pair = b >= 0x81 && b <= 0xFE && i + 1 < ansi.size() && is_gbk_trail(ansi[i + 1]);
-        char16_t c = pair ? gbk::to_unicode[(b - 0x80) << 8 | static_cast<unsigned char>(ansi[i + 1])]
-                          : gbk::to_unicode[(b - 0x80) << 8]; // a character of one byte
+        bool pair = *s >= 0x81 && *s <= 0xFE && end - s > 1 && is_gbk_trail(static_cast<char>(s[1]));
+        char16_t c = gbk::to_unicode[(*s - 0x80) << 8 | (pair ? s[1] : 0)]; // a lone byte stands at trail 0
         if (c != 0)
-            append_utf8(out, c);
+            p = put_utf8(p, c);
         else
-            out += '?';
-        i += pair ? 2 : 1;
+            *p++ = '?';
+        s += pair ? 2 : 1;
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string ansi_to_utf8(std::string_view ansi)
+{
+    std::string out;
+    ansi_to_utf8(ansi, out);
     return out;
 }
 

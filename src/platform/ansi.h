@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,15 @@ namespace platform {
 // become '?'.
 std::string utf8_to_ansi(std::string_view utf8);
 std::string ansi_to_utf8(std::string_view ansi);
+
+// The same conversions without a string of their own, for the codec: the GBK form goes to
+// out, which must have room for utf8.size() bytes (no character's GBK form is longer than
+// its UTF-8 form), and the count written is returned; the UTF-8 form replaces out's content
+// and keeps its capacity.
+std::size_t utf8_to_ansi(std::string_view utf8, char* out);
+void ansi_to_utf8(std::string_view ansi, std::string& out);
+// The byte count of utf8's GBK form.
+std::size_t ansi_length(std::string_view utf8);
 
 // UTF-16 (little- or big-endian bytes) to UTF-8 and back, for files with a byte-order mark.
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian);

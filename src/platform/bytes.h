@@ -37,6 +37,14 @@ public:
             std::memcpy(buffer_.data() + pos_, data, n);
         pos_ += n;
     }
+    // Room for n bytes at the write position, to be filled in place and then passed with
+    // skip(); none when the writer has failed or fewer bytes are left.
+    std::uint8_t* room(std::size_t n)
+    {
+        return overflow_ || n > buffer_.size() - pos_ ? nullptr : buffer_.data() + pos_;
+    }
+    // Passes n bytes that room() gave and the caller filled.
+    void skip(std::size_t n) { pos_ += n; }
     std::size_t position() const { return pos_; }
     bool overflow() const { return overflow_; }
     void fail() { overflow_ = true; }
@@ -64,11 +72,13 @@ public:
         return value;
     }
     // n raw bytes as a string, or an empty string after a failed read.
-    std::string get_bytes(std::size_t n)
+    std::string get_bytes(std::size_t n) { return std::string(get_view(n)); }
+    // n raw bytes where they lie, or an empty view after a failed read.
+    std::string_view get_view(std::size_t n)
     {
         if (!take(n))
             return {};
-        return std::string(reinterpret_cast<const char*>(data_.data() + pos_ - n), n);
+        return {reinterpret_cast<const char*>(data_.data() + pos_ - n), n};
     }
     // True when n elements of the given size still lie inside the data; marks the reader
     // as failed otherwise, so a count read from the wire cannot make the caller allocate

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,6 +16,14 @@ inline std::string_view trim_blanks(std::string_view s)
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// trim_blanks on the string itself, without a copy.
+inline void trim_blanks_in_place(std::string& s)
+{
+    std::string_view kept = trim_blanks(s);
+    s.erase(static_cast<std::size_t>(kept.data() + kept.size() - s.data()));
+    s.erase(0, static_cast<std::size_t>(kept.data() - s.data()));
 }
 
 // Equal when only the case of the ASCII letters A to Z differs; every other character must

@@ -35,7 +35,7 @@ std::size_t TMsg::serialised_size() const
 {
     std::size_t n = msg_rec_size + 4 + 4 * path_city_id.size();
     for (const auto& t : _texts)
-        n += 2 + platform::utf8_to_ansi(t).size();
+        n += 2 + platform::ansi_length(t);
     return n;
 }
 
@@ -48,7 +48,7 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
 
     platform::ByteReader r(*packet, msg_rec_size);
     for (auto& t : _texts)
-        t = get_text(r);
+        get_text(r, t);
     auto k = r.get<std::int32_t>();
     if (!r.can_hold(k, sizeof(std::int32_t)))
         return false;
@@ -57,7 +57,7 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
         code = r.get<std::int32_t>();
 
     for (auto t : {t_path, t_station_from, t_station_to})
-        _texts[t] = std::string(platform::trim_blanks(_texts[t]));
+        platform::trim_blanks_in_place(_texts[t]);
     path_city_id.erase(std::find(path_city_id.begin(), path_city_id.end(), 0), path_city_id.end());
     return r.ok();
 }
