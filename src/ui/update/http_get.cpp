@@ -1,13 +1,57 @@
 #include "ui/update/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <memory>
-#include <mutex>
 
 namespace ui {
 namespace {
+
+// The transfer library and the dozen libraries it pulls in would cost every start of the
+// program a noticeable share of its time, for a download that happens seldom; it is loaded
+// at the first download instead.
+struct CurlLibrary {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+
+    bool loaded() const
+    {
+        return global_init && easy_init && easy_setopt && easy_perform && easy_getinfo && easy_cleanup;
+    }
+};
+
+template <typename F>
+void resolve(void* handle, F& f, const char* name)
+{
+    f = reinterpret_cast<F>(dlsym(handle, name));
+}
+
+// None when the library cannot be loaded; then every download fails.
+const CurlLibrary* curl_library()
+{
+    static const CurlLibrary* const library = []() -> const CurlLibrary* {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static CurlLibrary lib;
+        resolve(handle, lib.global_init, "curl_global_init");
+        resolve(handle, lib.easy_init, "curl_easy_init");
+        resolve(handle, lib.easy_setopt, "curl_easy_setopt");
+        resolve(handle, lib.easy_perform, "curl_easy_perform");
+        resolve(handle, lib.easy_getinfo, "curl_easy_getinfo");
+        resolve(handle, lib.easy_cleanup, "curl_easy_cleanup");
+        if (!lib.loaded() || lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &lib;
+    }();
+    return library;
+}
 
 // More than any program file; a server that sends more is not sending one.
 constexpr std::size_t max_body = std::size_t{256} << 20;
@@ -56,26 +100,27 @@ int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_o
     return 0;
 }
 
-void set_up(CURL* curl, const std::string& url, Transfer& t)
+void set_up(const CurlLibrary& lib, CURL* curl, const std::string& url, Transfer& t)
 {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, update_user_agent);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    const auto set = lib.easy_setopt;
+    set(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_USERAGENT, update_user_agent);
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A transfer that stalls for a minute is given up rather than blocking the program for ever.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &t);
+    set(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    set(curl, CURLOPT_WRITEFUNCTION, on_data);
+    set(curl, CURLOPT_WRITEDATA, &t);
+    set(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+    set(curl, CURLOPT_OPENSOCKETDATA, &t);
+    set(curl, CURLOPT_PREREQFUNCTION, on_connected);
+    set(curl, CURLOPT_PREREQDATA, &t);
     if (t.progress) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        set(curl, CURLOPT_NOPROGRESS, 0L);
+        set(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+        set(curl, CURLOPT_XFERINFODATA, &t);
     }
 }
 
@@ -83,21 +128,21 @@ void set_up(CURL* curl, const std::string& url, Transfer& t)
 
 std::optional<std::string> http_get(const std::string& url, HttpProgress* progress)
 {
-    static std::once_flag global_init;
-    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const CurlLibrary* lib = curl_library();
+    if (!lib)
+        return std::nullopt;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
     if (!curl)
         return std::nullopt;
     Transfer t;
     t.progress = progress;
-    set_up(curl.get(), url, t);
+    set_up(*lib, curl.get(), url, t);
     if (progress)
         progress->OnIdStatus(HttpStatus::resolving);
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
+    if (lib->easy_perform(curl.get()) != CURLE_OK)
         return std::nullopt;
     long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    lib->easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return std::nullopt;
     return std::move(t.body);
