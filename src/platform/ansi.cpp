@@ -189,11 +189,13 @@ std::string utf8_to_ansi(std::string_view utf8)
 
 void ansi_to_utf8(std::string_view ansi, std::string& out)
 {
-    // No byte becomes more than three UTF-8 bytes.
-    out.resize(ansi.size() * 3);
+    // Converted into a scratch area first (no byte becomes more than three UTF-8 bytes),
+    // so that out is not left holding three times the room it needs.
+    thread_local std::string scratch;
+    scratch.resize(std::max(scratch.size(), ansi.size() * 3));
     const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
     const auto* end = s + ansi.size();
-    char* p = out.data();
+    char* p = scratch.data();
     while (s < end) {
         if (*s < 0x80) {
             *p++ = static_cast<char>(*s++);
@@ -209,7 +211,7 @@ void ansi_to_utf8(std::string_view ansi, std::string& out)
             *p++ = '?';
         s += pair ? 2 : 1;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.assign(scratch.data(), static_cast<std::size_t>(p - scratch.data()));
 }
 
 std::string ansi_to_utf8(std::string_view ansi)
