@@ -2,6 +2,9 @@
 # Installs what is missing, then builds and runs every test: the optimised build, the
 # AddressSanitizer/UndefinedBehaviorSanitizer build (with bounded fuzz runs) and the
 # ThreadSanitizer build of the threaded tests.
+#
+# The tests spend most of their time waiting on loopback replies, so each configuration's
+# tests run while the next one builds; their reports are printed in order at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +12,24 @@ scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-for preset in release asan tsan; do
-  echo "=== $preset ==="
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
+
+presets=(release asan tsan)
+runs=()
+for preset in "${presets[@]}"; do
+  echo "=== build $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" >"$reports/$preset" 2>&1 &
+  runs+=($!)
 done
+
+status=0
+for i in "${!presets[@]}"; do
+  outcome=passed
+  wait "${runs[$i]}" || { outcome=FAILED; status=1; }
+  echo "=== tests ${presets[$i]}: $outcome ==="
+  cat "$reports/${presets[$i]}"
+done
+exit $status
