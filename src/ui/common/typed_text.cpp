@@ -1,5 +1,7 @@
 #include "ui/common/typed_text.h"
 
+#include "platform/whole_number.h"
+
 namespace ui {
 
 QString trim_blanks(const QString& text)
@@ -15,9 +17,7 @@ QString trim_blanks(const QString& text)
 
 int whole_number_or_0(const QString& text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    return platform::whole_number<int>(text.toStdString()).value_or(0);
 }
 
 } // namespace ui
