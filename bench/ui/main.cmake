@@ -6,6 +6,6 @@
 add_executable(startup_bare_dialog ${CMAKE_CURRENT_LIST_DIR}/startup_bare_dialog.cpp)
 target_link_libraries(startup_bare_dialog PRIVATE Qt6::Widgets)
 add_executable(startup_login_dialog ${CMAKE_CURRENT_LIST_DIR}/startup_login_dialog.cpp)
-target_link_libraries(startup_login_dialog PRIVATE ui_main)
+target_link_libraries(startup_login_dialog PRIVATE client_program)
 add_executable(idle_probe ${CMAKE_CURRENT_LIST_DIR}/idle_probe.cpp)
 target_link_libraries(idle_probe PRIVATE ui_main)

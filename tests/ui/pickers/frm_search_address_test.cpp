@@ -1,6 +1,7 @@
 #include "ui/pickers/frm_search_address.h"
 
 #include "local_server.h"
+#include "shown_buttons.h"
 #include "ui/pickers/speed_button.h"
 #include "widgets.h"
 
@@ -12,32 +13,10 @@
 
 namespace {
 
+using picker_test::button;
+using picker_test::captions;
+using picker_test::shown_buttons;
 using ui::TSpeedButton;
-
-std::vector<TSpeedButton*> shown_buttons(const QGroupBox& box)
-{
-    std::vector<TSpeedButton*> shown;
-    for (auto* b : box.findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
-        if (!b->isHidden())
-            shown.push_back(b);
-    return shown;
-}
-
-QStringList captions(const QGroupBox& box)
-{
-    QStringList texts;
-    for (auto* b : shown_buttons(box))
-        texts << b->text();
-    return texts;
-}
-
-TSpeedButton* button(const QGroupBox& box, const QString& caption)
-{
-    for (auto* b : shown_buttons(box))
-        if (b->text() == caption)
-            return b;
-    throw std::runtime_error("no shown button " + caption.toStdString());
-}
 
 struct RegionPicker : ::testing::Test {
     ui_test::Station station{1};

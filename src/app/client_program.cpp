@@ -1,0 +1,26 @@
+#include "app/client_program.h"
+
+#include "datamodule/tdm.h"
+#include "ui/common/look.h"
+#include "ui/main/frm_main.h"
+#include "ui/main/frm_progress.h"
+
+#include <QApplication>
+
+namespace app {
+
+ClientProgram::ClientProgram(QApplication& app)
+{
+    ui::apply_look(app);
+    QApplication::setApplicationName(QString::fromUtf8(ui::TFrm_main::title));
+    progress_ = std::make_unique<ui::TFrm_progress>();
+    datamodule::TDMSetup setup;
+    setup.credentials = &credentials_;
+    setup.progress = progress_.get();
+    dm_ = std::make_unique<datamodule::TDM>(setup);
+    main_window_ = std::make_unique<ui::TFrm_main>(*dm_);
+}
+
+ClientProgram::~ClientProgram() = default;
+
+} // namespace app
