@@ -3,7 +3,9 @@
 #include "platform/date_time.h"
 #include "protocol/head_rec.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace protocol {
@@ -13,6 +15,11 @@ namespace {
 void sleep_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::int64_t quiet_ms(platform::TDateTime last_read)
+{
+    return platform::milliseconds_between(platform::now(), last_read);
 }
 
 } // namespace
@@ -69,14 +76,17 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
             }
             sync_on_cmd();
             packets = 0;
-        } else if (packets > 0 && platform::milliseconds_between(platform::now(), last_read) > quiet_gap_ms) {
+        } else if (packets > 0 && quiet_ms(last_read) >= quiet_gap_ms) {
             sync_on_cmd();
             packets = 0;
         }
         if (_send_wanted.exchange(false))
             synchronize([this] { call_do_send(); });
         write_send_buffer(tcp);
-        tcp.wait_for_input(packets > 0 ? pass_ms : idle_wait_ms, _wakeup);
+        // A batch is handed over once its quiet gap has passed, not on a pass that happens
+        // to come after it: the line is not woken for nothing while the gap runs.
+        const auto wait_ms = packets > 0 ? quiet_gap_ms - quiet_ms(last_read) : idle_wait_ms;
+        tcp.wait_for_input(static_cast<int>(std::max<std::int64_t>(wait_ms, 1)), _wakeup);
     }
 }
 

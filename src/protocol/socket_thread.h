@@ -29,9 +29,8 @@ public:
     static constexpr int default_read_timeout_ms = 5000;
     static constexpr int quiet_gap_ms = 50;
     static constexpr std::size_t max_batch_bytes = 1 << 20;
-    // An idle pass while a batch waits for its quiet gap, and the longest wait of an idle
-    // connection, which arriving bytes, queued requests and a stop request all cut short.
-    static constexpr int pass_ms = 11;
+    // The longest wait of an idle connection, which arriving bytes, queued requests and a
+    // stop request all cut short. A batch waiting for its quiet gap waits just that long.
     static constexpr int idle_wait_ms = 500;
 
     TSocketThread() = default;
