@@ -121,8 +121,8 @@ std::string TClientMsg::get_from_address() const { return join_address(fromcity1
 std::string TClientMsg::get_from_address_short() const { return join_address(fromcity1(), {}, {}, {}); }
 std::string TClientMsg::get_to_address() const { return join_address(tocity1(), {}, {}, recaddr()); }
 std::string TClientMsg::get_to_address_short() const { return join_address(tocity1(), {}, {}, {}); }
-std::string TClientMsg::get_app_text() const { return tocity1() + '\r' + recaddr(); }
-std::string TClientMsg::get_app_detail() const { return rectel() + '\r' + recname(); }
+std::string TClientMsg::get_app_text() const { return std::string(tocity1()) + '\r' + std::string(recaddr()); }
+std::string TClientMsg::get_app_detail() const { return std::string(rectel()) + '\r' + std::string(recname()); }
 
 std::string msg_id_to_str(platform::TDateTime, std::int64_t id)
 {

@@ -9,15 +9,38 @@
 
 namespace protocol {
 
+namespace {
+
+// Routes and station names are typed with stray blanks around them; they are kept trimmed.
+bool trimmed_on_load(TMsg::Text t)
+{
+    return t == TMsg::t_path || t == TMsg::t_station_from || t == TMsg::t_station_to;
+}
+
+} // namespace
+
 TMsg::TMsg() : _rec{} {}
+
+void TMsg::set_text(Text t, std::string_view v)
+{
+    std::uint32_t begin = t == 0 ? 0 : _text_end[t - 1];
+    std::uint32_t old_size = _text_end[t] - begin;
+    // v may be one of this waybill's own texts.
+    const std::string copy(v);
+    _text_bytes.replace(begin, old_size, copy);
+    // Unsigned wrap-around makes the same shift work for a shorter text.
+    std::uint32_t shift = static_cast<std::uint32_t>(copy.size()) - old_size;
+    for (std::size_t i = t; i < text_count; ++i)
+        _text_end[i] += shift;
+}
 
 std::optional<std::size_t> TMsg::save(std::span<std::uint8_t> buff)
 {
     if (buff.size() < msg_rec_size)
         return std::nullopt;
     platform::ByteWriter w(buff, msg_rec_size);
-    for (const auto& t : _texts)
-        put_text(w, t);
+    for (std::size_t t = 0; t < text_count; ++t)
+        put_text(w, text(static_cast<Text>(t)));
     w.put(static_cast<std::int32_t>(path_city_id.size()));
     for (auto code : path_city_id)
         w.put(code);
@@ -34,8 +57,10 @@ std::optional<std::size_t> TMsg::save(std::span<std::uint8_t> buff)
 std::size_t TMsg::serialised_size() const
 {
     std::size_t n = msg_rec_size + 4 + 4 * path_city_id.size();
-    for (const auto& t : _texts)
-        n += 2 + platform::ansi_length(t);
+    // Counted text by text: a broken sequence at the end of one text must not pair with
+    // the start of the next.
+    for (std::size_t t = 0; t < text_count; ++t)
+        n += 2 + platform::ansi_length(text(static_cast<Text>(t)));
     return n;
 }
 
@@ -47,8 +72,16 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
     std::memcpy(&_rec, packet->data(), msg_rec_size);
 
     platform::ByteReader r(*packet, msg_rec_size);
-    for (auto& t : _texts)
-        get_text(r, t);
+    // Gathered in areas that keep their capacity, so that the waybill's own buffer is
+    // allocated once at its exact size.
+    thread_local std::string piece, all;
+    all.clear();
+    for (std::size_t t = 0; t < text_count; ++t) {
+        get_text(r, piece);
+        all += trimmed_on_load(static_cast<Text>(t)) ? platform::trim_blanks(piece) : std::string_view(piece);
+        _text_end[t] = static_cast<std::uint32_t>(all.size());
+    }
+    _text_bytes = all;
     auto k = r.get<std::int32_t>();
     if (!r.can_hold(k, sizeof(std::int32_t)))
         return false;
@@ -56,8 +89,6 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
     for (auto& code : path_city_id)
         code = r.get<std::int32_t>();
 
-    for (auto t : {t_path, t_station_from, t_station_to})
-        platform::trim_blanks_in_place(_texts[t]);
     path_city_id.erase(std::find(path_city_id.begin(), path_city_id.end(), 0), path_city_id.end());
     return r.ok();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace protocol {
@@ -48,45 +49,49 @@ public:
     const TMsg_Rec& rec() const { return _rec; }
     TMsg_Rec& mutable_rec() { return _rec; }
 
-    const std::string& text(Text t) const { return _texts[t]; }
-    void set_text(Text t, std::string v) { _texts[t] = std::move(v); }
+    std::string_view text(Text t) const
+    {
+        std::uint32_t begin = t == 0 ? 0 : _text_end[t - 1];
+        return std::string_view(_text_bytes).substr(begin, _text_end[t] - begin);
+    }
+    void set_text(Text t, std::string_view v);
 
-    const std::string& msg() const { return _texts[t_msg]; }
-    void set_msg(std::string v) { _texts[t_msg] = std::move(v); }
-    const std::string& station() const { return _texts[t_station]; }
-    void set_station(std::string v) { _texts[t_station] = std::move(v); }
-    const std::string& station_from() const { return _texts[t_station_from]; }
-    void set_station_from(std::string v) { _texts[t_station_from] = std::move(v); }
-    const std::string& station_to() const { return _texts[t_station_to]; }
-    void set_station_to(std::string v) { _texts[t_station_to] = std::move(v); }
-    const std::string& path() const { return _texts[t_path]; }
-    void set_path(std::string v) { _texts[t_path] = std::move(v); }
-    const std::string& fromcity1() const { return _texts[t_fromcity1]; }
-    void set_fromcity1(std::string v) { _texts[t_fromcity1] = std::move(v); }
-    const std::string& sendaddr() const { return _texts[t_sendaddr]; }
-    void set_sendaddr(std::string v) { _texts[t_sendaddr] = std::move(v); }
-    const std::string& tocity1() const { return _texts[t_tocity1]; }
-    void set_tocity1(std::string v) { _texts[t_tocity1] = std::move(v); }
-    const std::string& recaddr() const { return _texts[t_recaddr]; }
-    void set_recaddr(std::string v) { _texts[t_recaddr] = std::move(v); }
-    const std::string& goodsunit() const { return _texts[t_goodsunit]; }
-    void set_goodsunit(std::string v) { _texts[t_goodsunit] = std::move(v); }
-    const std::string& goodsname() const { return _texts[t_goodsname]; }
-    void set_goodsname(std::string v) { _texts[t_goodsname] = std::move(v); }
-    const std::string& addtion() const { return _texts[t_addtion]; }
-    void set_addtion(std::string v) { _texts[t_addtion] = std::move(v); }
-    const std::string& sendname() const { return _texts[t_sendname]; }
-    void set_sendname(std::string v) { _texts[t_sendname] = std::move(v); }
-    const std::string& sendtel() const { return _texts[t_sendtel]; }
-    void set_sendtel(std::string v) { _texts[t_sendtel] = std::move(v); }
-    const std::string& recname() const { return _texts[t_recname]; }
-    void set_recname(std::string v) { _texts[t_recname] = std::move(v); }
-    const std::string& rectel() const { return _texts[t_rectel]; }
-    void set_rectel(std::string v) { _texts[t_rectel] = std::move(v); }
-    const std::string& interface_msgid() const { return _texts[t_interface_msgid]; }
-    void set_interface_msgid(std::string v) { _texts[t_interface_msgid] = std::move(v); }
-    const std::string& interface_userid() const { return _texts[t_interface_userid]; }
-    void set_interface_userid(std::string v) { _texts[t_interface_userid] = std::move(v); }
+    std::string_view msg() const { return text(t_msg); }
+    void set_msg(std::string_view v) { set_text(t_msg, v); }
+    std::string_view station() const { return text(t_station); }
+    void set_station(std::string_view v) { set_text(t_station, v); }
+    std::string_view station_from() const { return text(t_station_from); }
+    void set_station_from(std::string_view v) { set_text(t_station_from, v); }
+    std::string_view station_to() const { return text(t_station_to); }
+    void set_station_to(std::string_view v) { set_text(t_station_to, v); }
+    std::string_view path() const { return text(t_path); }
+    void set_path(std::string_view v) { set_text(t_path, v); }
+    std::string_view fromcity1() const { return text(t_fromcity1); }
+    void set_fromcity1(std::string_view v) { set_text(t_fromcity1, v); }
+    std::string_view sendaddr() const { return text(t_sendaddr); }
+    void set_sendaddr(std::string_view v) { set_text(t_sendaddr, v); }
+    std::string_view tocity1() const { return text(t_tocity1); }
+    void set_tocity1(std::string_view v) { set_text(t_tocity1, v); }
+    std::string_view recaddr() const { return text(t_recaddr); }
+    void set_recaddr(std::string_view v) { set_text(t_recaddr, v); }
+    std::string_view goodsunit() const { return text(t_goodsunit); }
+    void set_goodsunit(std::string_view v) { set_text(t_goodsunit, v); }
+    std::string_view goodsname() const { return text(t_goodsname); }
+    void set_goodsname(std::string_view v) { set_text(t_goodsname, v); }
+    std::string_view addtion() const { return text(t_addtion); }
+    void set_addtion(std::string_view v) { set_text(t_addtion, v); }
+    std::string_view sendname() const { return text(t_sendname); }
+    void set_sendname(std::string_view v) { set_text(t_sendname, v); }
+    std::string_view sendtel() const { return text(t_sendtel); }
+    void set_sendtel(std::string_view v) { set_text(t_sendtel, v); }
+    std::string_view recname() const { return text(t_recname); }
+    void set_recname(std::string_view v) { set_text(t_recname, v); }
+    std::string_view rectel() const { return text(t_rectel); }
+    void set_rectel(std::string_view v) { set_text(t_rectel, v); }
+    std::string_view interface_msgid() const { return text(t_interface_msgid); }
+    void set_interface_msgid(std::string_view v) { set_text(t_interface_msgid, v); }
+    std::string_view interface_userid() const { return text(t_interface_userid); }
+    void set_interface_userid(std::string_view v) { set_text(t_interface_userid, v); }
 
     std::int32_t statue() const { return _rec.statue; }
     void set_statue(std::int32_t v) { _rec.statue = v; }
@@ -142,7 +147,11 @@ public:
 
 private:
     TMsg_Rec _rec;
-    std::array<std::string, text_count> _texts;
+    // The eighteen texts back to back in one allocation, each ending where _text_end says:
+    // a full city feed holds thousands of waybills, and a string per text cost more in
+    // headers and allocations than the texts themselves.
+    std::string _text_bytes;
+    std::array<std::uint32_t, text_count> _text_end{};
 };
 
 } // namespace protocol

@@ -71,6 +71,35 @@ TEST(Msg, RoundTripKeepsEveryFieldAndChineseText)
     EXPECT_EQ(fixed_field_text(back.rec().car_code, sizeof back.rec().car_code), "沪A12345");
 }
 
+// The texts share one buffer: changing one, to a longer, shorter or empty text or to a copy
+// of another text of the same waybill, must leave every other text as it was.
+TEST(Msg, ChangingOneTextLeavesTheOthersAlone)
+{
+    struct Case {
+        TMsg::Text changed;
+        std::string value;
+    };
+    const Case cases[] = {
+        {TMsg::t_msg, "更长的货物说明文字"}, {TMsg::t_recaddr, ""}, {TMsg::t_goodsname, "x"},
+        {TMsg::t_interface_userid, "末尾"}, {TMsg::t_path, "上海站->北京站->广州站->深圳站"},
+    };
+    for (const auto& c : cases) {
+        TMsg m = full_waybill();
+        TMsg before = m;
+        m.set_text(c.changed, c.value);
+        for (std::size_t t = 0; t < TMsg::text_count; ++t) {
+            auto text = static_cast<TMsg::Text>(t);
+            EXPECT_EQ(m.text(text), text == c.changed ? c.value : before.text(text)) << c.changed << " " << t;
+        }
+    }
+    TMsg m = full_waybill();
+    m.set_sendaddr(m.sendaddr());
+    m.set_recaddr(m.sendaddr().substr(2));
+    EXPECT_EQ(m.sendaddr(), full_waybill().sendaddr());
+    EXPECT_EQ(m.recaddr(), full_waybill().sendaddr().substr(2));
+    EXPECT_EQ(m.recname(), full_waybill().recname());
+}
+
 // A name with a rare character from the code page's user-defined area goes back to the server
 // exactly as it came.
 TEST(Msg, ReceivedTextIsSentBackByteForByte)

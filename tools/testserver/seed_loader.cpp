@@ -202,7 +202,7 @@ private:
         auto at = std::find_if(store_.accounts.begin(), store_.accounts.end(),
                                [&](const Account& a) { return same_station(a.station, transfer.station_to()); });
         if (at == store_.accounts.end())
-            f.fail("no account at the waiting station " + transfer.station_to());
+            f.fail("no account at the waiting station " + std::string(transfer.station_to()));
         auto [first, rest] = transfer_legs(transfer, places_);
         for (auto* leg : {&first, &rest}) {
             leg->set_user_id(at->id);

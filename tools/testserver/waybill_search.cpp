@@ -127,7 +127,7 @@ PlaceQuery::PlaceQuery(const protocol::SearchRequest& q, const PlaceNames& place
 bool PlaceQuery::matches(const protocol::TMsg& m) const
 {
     auto place_matches = [&](const std::array<protocol::Place, 3>& wanted, std::int32_t city, std::int32_t address,
-                             const std::string& text) {
+                             std::string_view text) {
         bool any_given = false;
         for (const auto& p : wanted) {
             auto name = platform::trim_blanks(p.name);

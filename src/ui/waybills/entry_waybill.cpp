@@ -42,7 +42,7 @@ std::vector<std::int32_t> city_codes(const QString& joined)
     return codes;
 }
 
-std::vector<std::string> station_names(const std::string& path)
+std::vector<std::string> station_names(std::string_view path)
 {
     auto names = protocol::split_text(path, "->");
     if (path.ends_with("->"))

@@ -96,7 +96,7 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
     ui_->Memo2->setPlainText(sender_text(*_msg));
     ui_->Memo3->setPlainText(receiver_text(*_msg));
     ui_->Memo4->setPlainText(vehicle_text(*_msg));
-    ui_->Edit1->setText(QString::fromStdString(_msg->path()));
+    ui_->Edit1->setText(QString::fromUtf8(_msg->path()));
     set_action(*_msg);
     const QString caption = QStringLiteral("运单详细信息");
     setWindowTitle(caption);
@@ -121,8 +121,8 @@ void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>
     grid->setRowCount(static_cast<int>(sub_msg.size()));
     for (int row = 0; row < grid->rowCount(); ++row) {
         const auto& sub = *sub_msg[static_cast<std::size_t>(row)];
-        const QString cells[] = {date_time_text(sub.time()), QString::fromStdString(sub.station_from()),
-                                 QString::fromStdString(sub.station_to()),
+        const QString cells[] = {date_time_text(sub.time()), QString::fromUtf8(sub.station_from()),
+                                 QString::fromUtf8(sub.station_to()),
                                  QString::fromStdString(sub.get_msg_state(station))};
         for (int col = 0; col < 4; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);

@@ -109,7 +109,7 @@ void TFrm_viewmsg::build_msg_tree()
             parent = prior ? find_or_null(_dict_node, prior->id()) : find_or_null(_dict_node, m->prior_msg_id());
         }
         auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui_->TreeView1);
-        node->setText(0, QString::fromStdString(m->path()));
+        node->setText(0, QString::fromUtf8(m->path()));
         node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(m)));
         if (parent)
             parent->setExpanded(true);

@@ -11,9 +11,9 @@ namespace {
 
 const QString mask = QStringLiteral("******");
 
-QString q(const std::string& s)
+QString q(std::string_view s)
 {
-    return QString::fromStdString(s);
+    return QString::fromUtf8(s);
 }
 
 // Numbers as the user writes them: no trailing zeros, up to 15 significant digits.
@@ -31,10 +31,10 @@ void add_amount(QString& text, const char* label, double v, const char* unit)
 struct Party {
     const char* name_label;
     const char* city_label;
-    const std::string& name;
-    const std::string& tel;
-    const std::string& city;
-    const std::string& addr;
+    std::string_view name;
+    std::string_view tel;
+    std::string_view city;
+    std::string_view addr;
 };
 
 QString party_text(const Party& p, bool concluded)

@@ -24,10 +24,10 @@ constexpr int text_half_width = 80;
 // Status events at or after this date-time have happened; an unset time is 0.
 constexpr platform::TDateTime first_valid_time = 1.0;
 
-void add_status_event(QStringList& lines, const char* event, const std::string& station, platform::TDateTime t)
+void add_status_event(QStringList& lines, const char* event, std::string_view station, platform::TDateTime t)
 {
     if (t >= first_valid_time)
-        lines << date_time_text(t) + u'|' + QString::fromUtf8(event) + u'^' + QString::fromStdString(station);
+        lines << date_time_text(t) + u'|' + QString::fromUtf8(event) + u'^' + QString::fromUtf8(station);
 }
 
 void add_msg_events(QStringList& lines, const protocol::TClientMsg* m)
@@ -79,7 +79,7 @@ QStringList status_track_lines(const protocol::TClientMsg& msg, const std::vecto
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(lines.begin(), lines.end(), collator);
-    lines.prepend(date_time_text(msg.time()) + QStringLiteral("|提交^") + QString::fromStdString(msg.station_from()));
+    lines.prepend(date_time_text(msg.time()) + QStringLiteral("|提交^") + QString::fromUtf8(msg.station_from()));
     return lines;
 }
 

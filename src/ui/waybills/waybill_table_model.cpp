@@ -14,9 +14,9 @@ namespace {
 
 const char* const captions[WaybillTableModel::column_count] = {"运单号", "始发站", "终点站", "货物信息", "状态", "电话"};
 
-QString text(const std::string& s)
+QString text(std::string_view s)
 {
-    return QString::fromStdString(s);
+    return QString::fromUtf8(s);
 }
 
 // A date-time of the core (days since 1899-12-30, local) as the grid shows it.
@@ -152,15 +152,15 @@ QString WaybillTableModel::cell_text(const protocol::TClientMsg& msg, int column
     case col_id: return text(protocol::msg_id_to_str(msg.time(), msg.id()));
     case col_from:
         if (msg.have_station_from())
-            return text(msg.get_from_address_short() + ' ' + msg.station_from());
+            return text(msg.get_from_address_short() + ' ' + std::string(msg.station_from()));
         return text(msg.get_from_address_short());
     case col_to:
         return text(msg.get_to_address_short() + ' ' +
-                    (msg.path_city_id.size() == 2 ? msg.station_to() : msg.get_end_station()));
+                    (msg.path_city_id.size() == 2 ? std::string(msg.station_to()) : msg.get_end_station()));
     case col_goods:
         if (!msg.interface_msgid().empty())
             return text(msg.msg());
-        return text(msg.msg() + '(' + msg.station() + ' ') + publish_time_text(msg.time()) +
+        return text(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ') + publish_time_text(msg.time()) +
                QStringLiteral(" [本地发布])");
     case col_state: return text(msg.get_msg_state(_client ? _client->user() : std::string()));
     case col_tel: return text(msg.rectel());
