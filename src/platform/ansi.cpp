@@ -187,15 +187,14 @@ std::string utf8_to_ansi(std::string_view utf8)
     return out;
 }
 
-void ansi_to_utf8(std::string_view ansi, std::string& out)
+void append_ansi_as_utf8(std::string_view ansi, std::string& out)
 {
-    // Converted into a scratch area first (no byte becomes more than three UTF-8 bytes),
-    // so that out is not left holding three times the room it needs.
-    thread_local std::string scratch;
-    scratch.resize(std::max(scratch.size(), ansi.size() * 3));
+    // No byte becomes more than three UTF-8 bytes.
+    const std::size_t start = out.size();
+    out.resize(start + ansi.size() * 3);
     const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
     const auto* end = s + ansi.size();
-    char* p = scratch.data();
+    char* p = out.data() + start;
     while (s < end) {
         if (*s < 0x80) {
             *p++ = static_cast<char>(*s++);
@@ -211,7 +210,17 @@ void ansi_to_utf8(std::string_view ansi, std::string& out)
             *p++ = '?';
         s += pair ? 2 : 1;
     }
-    out.assign(scratch.data(), static_cast<std::size_t>(p - scratch.data()));
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void ansi_to_utf8(std::string_view ansi, std::string& out)
+{
+    // Converted into a scratch area first, so that out is not left holding three times the
+    // room it needs.
+    thread_local std::string scratch;
+    scratch.clear();
+    append_ansi_as_utf8(ansi, scratch);
+    out.assign(scratch);
 }
 
 std::string ansi_to_utf8(std::string_view ansi)

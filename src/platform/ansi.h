@@ -18,6 +18,8 @@ std::string ansi_to_utf8(std::string_view ansi);
 // and keeps its capacity.
 std::size_t utf8_to_ansi(std::string_view utf8, char* out);
 void ansi_to_utf8(std::string_view ansi, std::string& out);
+// The UTF-8 form appended to out, whose capacity grows to three bytes per byte of ansi.
+void append_ansi_as_utf8(std::string_view ansi, std::string& out);
 // The byte count of utf8's GBK form.
 std::size_t ansi_length(std::string_view utf8);
 

@@ -17,6 +17,14 @@ bool trimmed_on_load(TMsg::Text t)
     return t == TMsg::t_path || t == TMsg::t_station_from || t == TMsg::t_station_to;
 }
 
+// trim_blanks on the part of s from begin on.
+void trim_tail_in_place(std::string& s, std::size_t begin)
+{
+    std::string_view kept = platform::trim_blanks(std::string_view(s).substr(begin));
+    s.erase(static_cast<std::size_t>(kept.data() + kept.size() - s.data()));
+    s.erase(begin, static_cast<std::size_t>(kept.data() - s.data()) - begin);
+}
+
 } // namespace
 
 TMsg::TMsg() : _rec{} {}
@@ -72,13 +80,15 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
     std::memcpy(&_rec, packet->data(), msg_rec_size);
 
     platform::ByteReader r(*packet, msg_rec_size);
-    // Gathered in areas that keep their capacity, so that the waybill's own buffer is
+    // Gathered in an area that keeps its capacity, so that the waybill's own buffer is
     // allocated once at its exact size.
-    thread_local std::string piece, all;
+    thread_local std::string all;
     all.clear();
     for (std::size_t t = 0; t < text_count; ++t) {
-        get_text(r, piece);
-        all += trimmed_on_load(static_cast<Text>(t)) ? platform::trim_blanks(piece) : std::string_view(piece);
+        std::size_t begin = all.size();
+        append_text(r, all);
+        if (trimmed_on_load(static_cast<Text>(t)))
+            trim_tail_in_place(all, begin);
         _text_end[t] = static_cast<std::uint32_t>(all.size());
     }
     _text_bytes = all;
