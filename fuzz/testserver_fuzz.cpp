@@ -1,5 +1,6 @@
 // Feeds arbitrary packets to the test server's request handling, as a logged-in station: no
 // request, however its fields lie, may read past its packet or bring the server down.
+#include "build_paths.h"
 #include "place_names.h"
 #include "request_handler.h"
 #include "seed_loader.h"
@@ -20,7 +21,7 @@ struct World {
     testserver::Store store;
     testserver::RequestHandler handler{store, places};
 
-    World() { testserver::load_seed_file(TESTSERVER_SEED_FILE, store, places); }
+    World() { testserver::load_seed_file(build_paths::seed_file, store, places); }
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "build_paths.h"
 #include "bench_server.h"
 
 #include "seed_loader.h"
@@ -18,7 +19,7 @@ const testserver::PlaceNames& place_names()
 std::unique_ptr<testserver::Store> busy_store(std::size_t extra)
 {
     auto store = std::make_unique<testserver::Store>();
-    testserver::load_seed_file(TESTSERVER_SEED_FILE, *store, place_names());
+    testserver::load_seed_file(build_paths::seed_file, *store, place_names());
     const auto& home = store->stations.front();
     for (std::size_t i = 0; i < extra; ++i) {
         auto city = i % 300 == 0 ? 310100 : static_cast<std::int32_t>(500100 + 100 * (i % 300));

@@ -4,6 +4,7 @@
 #include "seed_loader.h"
 #include "station_rules.h"
 #include "store.h"
+#include "build_paths.h"
 
 #include "server_fixture.h"
 
@@ -116,7 +117,7 @@ TEST(StationRules, RefreshValueAddsTenThousandWhenConcluded)
 TEST(SeedLoader, TheRepositorySeedLoads)
 {
     testserver::Store store;
-    testserver::load_seed_file(TESTSERVER_SEED_FILE, store, place_names());
+    testserver::load_seed_file(build_paths::seed_file, store, place_names());
     EXPECT_GE(store.accounts.size(), 4u);
     EXPECT_GE(store.waybills.size(), 10u);
     std::set<std::int32_t> provinces;

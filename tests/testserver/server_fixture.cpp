@@ -1,4 +1,5 @@
 #include "server_fixture.h"
+#include "build_paths.h"
 
 #include "seed_loader.h"
 
@@ -15,7 +16,7 @@ const testserver::PlaceNames& place_names()
 void ServerFixture::SetUp()
 {
     store_ = std::make_unique<testserver::Store>();
-    testserver::load_seed_file(TESTSERVER_SEED_FILE, *store_, place_names());
+    testserver::load_seed_file(build_paths::seed_file, *store_, place_names());
     extend_store(*store_);
     server_ = std::make_unique<testserver::Server>(*store_, place_names(), options(), log_);
     thread_ = std::thread([this] { server_->run(); });

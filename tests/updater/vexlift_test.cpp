@@ -1,5 +1,6 @@
 // The updater program itself, copied into a temporary folder next to stand-in client builds.
 #include "stand_in_program.h"
+#include "build_paths.h"
 
 #include "updater/start_program.h"
 
@@ -14,7 +15,7 @@ class Vexlift : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::copy_file(VEXLIFT_PATH, dir.path("vexlift"));
+        std::filesystem::copy_file(build_paths::vexlift, dir.path("vexlift"));
     }
 
     // Runs the updater with the given arguments and returns its exit code.

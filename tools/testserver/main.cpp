@@ -3,6 +3,7 @@
 #include "seed_loader.h"
 #include "server.h"
 #include "store.h"
+#include "build_paths.h"
 
 #include "regions/region_directory.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     using namespace testserver;
     CommandLine cl;
     try {
-        cl = parse_command_line({argv + 1, argv + argc}, TESTSERVER_DEFAULT_SEED);
+        cl = parse_command_line({argv + 1, argv + argc}, build_paths::default_seed_file);
     } catch (const std::invalid_argument& e) {
         std::cerr << "waybill-testserver: " << e.what() << '\n' << usage_text;
         return 2;

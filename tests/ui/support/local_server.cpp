@@ -1,4 +1,5 @@
 #include "local_server.h"
+#include "build_paths.h"
 
 #include "place_names.h"
 #include "regions/region_directory.h"
@@ -22,7 +23,7 @@ const testserver::PlaceNames& place_names()
 LocalServer::LocalServer()
     : store_(std::make_unique<testserver::Store>())
 {
-    testserver::load_seed_file(TESTSERVER_SEED_FILE, *store_, place_names());
+    testserver::load_seed_file(build_paths::seed_file, *store_, place_names());
     testserver::ServerOptions options;
     options.port = 0;
     server_ = std::make_unique<testserver::Server>(*store_, place_names(), options, log_);

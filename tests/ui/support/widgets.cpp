@@ -1,4 +1,5 @@
 #include "widgets.h"
+#include "build_paths.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -49,7 +50,7 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms)
 
 QString screenshot(QWidget& widget, const QString& name)
 {
-    QDir dir(QStringLiteral(FREIGHT_SCREENSHOT_DIR));
+    QDir dir(QString::fromUtf8(build_paths::screenshot_dir));
     dir.mkpath(QStringLiteral("."));
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     widget.grab().save(path);

@@ -2,6 +2,7 @@
 // HTTP server to its second build through the real updater, and the new build runs.
 #include "update_server.h"
 #include "widgets.h"
+#include "build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +28,14 @@ TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
 {
     update_test::UpdateServer server;
     update_test::Publisher publisher;
-    const std::string new_build = read_file(QStringLiteral(NEW_STAND_IN));
+    const std::string new_build = read_file(QString::fromUtf8(build_paths::new_stand_in));
     server.put("/QOR/Version.txt", "2026-12-13\r\nnew build\r\n");
     server.put("/QOR/QOR.exe", new_build);
     server.put("/QOR/QOR.exe.sig", publisher.sign(new_build));
 
     QTemporaryDir install;
     const QString program = QDir(install.path()).filePath(QStringLiteral("client"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OLD_STAND_IN), program));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::old_stand_in), program));
     QProcess client;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("STAND_IN_UPDATE_URL"), QString::fromStdString(server.base_url()));

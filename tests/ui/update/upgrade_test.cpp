@@ -1,6 +1,7 @@
 // The download in the client against a local HTTP server standing in for the update server.
 #include "update_server.h"
 #include "widgets.h"
+#include "build_paths.h"
 
 #include "platform/ansi.h"
 #include "protocol/client.h"
@@ -175,7 +176,7 @@ TEST_F(Upgrade, GoodUpdateWritesBothFilesStartsTheUpdaterAndEnds)
     EXPECT_EQ(boxes.texts()[2], "程序升级需要重新载入");
     EXPECT_EQ(read_file(path("client.puf")), new_program);
     EXPECT_TRUE(QFileInfo(path("client.puf")).isExecutable());
-    EXPECT_EQ(read_file(path("vexlift")), read_file(VEXLIFT_PATH));
+    EXPECT_EQ(read_file(path("vexlift")), read_file(build_paths::vexlift));
     EXPECT_TRUE(QFileInfo(path("vexlift")).isExecutable());
     EXPECT_EQ(terminated, 1);
 
