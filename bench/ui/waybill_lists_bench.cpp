@@ -6,7 +6,7 @@
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_msg_list.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QTableView>
@@ -120,15 +120,3 @@ void BM_PaintPlainStrings(benchmark::State& state)
 BENCHMARK(BM_PaintPlainStrings)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::apply_look(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,13 +4,10 @@
 #include "local_server.h"
 #include "protocol/client_msg.h"
 #include "store.h"
-#include "ui/common/event_loop_bridge.h"
-#include "ui/common/look.h"
 #include "ui/waybills/frame_msg_view.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -103,16 +100,3 @@ void BM_PaintTimeline20(benchmark::State& state)
 BENCHMARK(BM_PaintTimeline20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::apply_look(app);
-    ui::EventLoopBridge bridge;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

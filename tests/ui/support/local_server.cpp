@@ -41,26 +41,6 @@ std::uint16_t LocalServer::port() const
     return server_->port();
 }
 
-std::optional<std::string> MemoryCredentials::read(const std::string& key)
-{
-    auto it = secrets.find(key);
-    if (it == secrets.end())
-        return std::nullopt;
-    return it->second;
-}
-
-bool MemoryCredentials::write(const std::string& key, const std::string& secret)
-{
-    secrets[key] = secret;
-    return true;
-}
-
-bool MemoryCredentials::remove(const std::string& key)
-{
-    secrets.erase(key);
-    return true;
-}
-
 Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
 {
     datamodule::TDMSetup setup;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "datamodule/tdm.h"
-#include "platform/credential_store.h"
+#include "memory_credential_store.h"
 
 #include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,16 +36,6 @@ private:
     std::thread thread_;
 };
 
-// A credential store held in memory.
-class MemoryCredentials final : public platform::CredentialStore {
-public:
-    std::optional<std::string> read(const std::string& key) override;
-    bool write(const std::string& key, const std::string& secret) override;
-    bool remove(const std::string& key) override;
-
-    std::map<std::string, std::string> secrets;
-};
-
 // What one running client has of its own: a documents folder, a credential store and the
 // data module, pointed at a local server. Not logged in; call dm().login(...) or use a window.
 class Station {
@@ -58,7 +47,7 @@ public:
 
 private:
     QTemporaryDir documents_;
-    MemoryCredentials credentials_;
+    test_support::MemoryCredentialStore credentials_;
     std::unique_ptr<datamodule::TDM> dm_;
 };
 
