@@ -50,6 +50,9 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
       keep_alive_(*this, session_)
 {
     ui_->setupUi(this);
+    // The least size the screens were laid out for, but never so small that the bars'
+    // controls would be drawn over one another.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(tick_ms);
     connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QDialog>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,39 @@ TEST(MainWindowTest, ExitClosesTheWindow)
     child<QAction>(&window, "Action21")->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(child<QTimer>(&window, "Timer1")->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// Shrunk as far as it goes, the window still gives every control of the search bar room of
+// its own: none is drawn over another.
+TEST(MainWindowTest, AtItsLeastSizeNoControlOfTheSearchBarOverlapsAnother)
+{
+    ui_test::Station station(1);
+    ui::TFrm_main window(station.dm());
+    window.resize(1, 1);
+    std::vector<QRect> shown;
+    QSize size;
+    // Measured while the first tick's login is open over the window, then the login is cancelled.
+    ui_test::when_modal_shown([&](QWidget* login) {
+        size = window.size();
+        auto* bar = child<QWidget>(&window, "Frame_search_param1");
+        for (auto* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown.push_back(w->geometry());
+        ui_test::screenshot(window, "main_least_size");
+        static_cast<QDialog*>(login)->reject();
+    });
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !shown.empty(); }));
+    EXPECT_GE(size.width(), 1000);
+    EXPECT_GE(size.height(), 700);
+    ASSERT_GT(shown.size(), 10u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
 }
 
 } // namespace
