@@ -26,10 +26,19 @@ for preset in "${presets[@]}"; do
 done
 
 status=0
+summary=()
 for i in "${!presets[@]}"; do
   outcome=passed
   wait "${runs[$i]}" || { outcome=FAILED; status=1; }
   echo "=== tests ${presets[$i]}: $outcome ==="
   cat "$reports/${presets[$i]}"
+  summary+=("${presets[$i]}: $outcome")
+done
+
+# The reports are long; the outcome and any failed test are repeated where a reader looks first.
+echo "=== summary ==="
+for i in "${!presets[@]}"; do
+  echo "${summary[$i]}"
+  sed -n '/The following tests FAILED/,$p' "$reports/${presets[$i]}"
 done
 exit $status

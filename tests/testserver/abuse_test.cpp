@@ -42,7 +42,10 @@ TEST_F(DeadlineTest, UnfinishedAndSilentConnectionsAreDroppedPastTheirDeadlines)
     auto login = protocol::build_packet([](auto b) { return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"}); });
     half->send_bytes(std::span(login).first(login.size() / 2));
     auto silent = connect();
-    ASSERT_TRUE(echoes(*active)); // the server has taken in both before the clock moves
+    // Connections are accepted in the order they came, and a newly accepted one's bytes are read
+    // no later than the next connection's: once a later newcomer is answered, the server holds
+    // both and the half packet, all stamped before the clock moves.
+    ASSERT_TRUE(echoes(*connect()));
 
     clock.set(start + 31'000 / ms_per_day);
     ASSERT_TRUE(echoes(*active));
