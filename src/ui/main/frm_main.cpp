@@ -24,6 +24,7 @@ namespace {
 
 constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
+constexpr int search_bar_height = 34;
 
 // Shows or hides a control of a frame's own layout, found by its name.
 void show_part(QWidget& frame, const char* name, bool shown)
@@ -39,6 +40,16 @@ void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int widt
     bar.addWidget(panel);
 }
 
+template <class Frame>
+Frame* add_to_page(QWidget& page, const char* name)
+{
+    auto* frame = new Frame(&page);
+    frame->setObjectName(QString::fromLatin1(name));
+    page.layout()->addWidget(frame);
+    frame->show();
+    return frame;
+}
+
 } // namespace
 
 TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
@@ -50,6 +61,9 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
       keep_alive_(*this, session_)
 {
     ui_->setupUi(this);
+    // Until its bars are built, the page of the own waybills holds the width they will need,
+    // so the window's least size does not depend on whether the page was ever shown.
+    ui_->TabSheet2->setMinimumWidth(ui_->Frame_search_param1->minimumSizeHint().width());
     // The least size the screens were laid out for, but never so small that the bars'
     // controls would be drawn over one another.
     setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
@@ -77,25 +91,50 @@ TFrm_main::~TFrm_main()
 
 void TFrm_main::FormCreate()
 {
-    auto go_to_my_msg = [this] { this->go_to_my_msg(); };
     ui_->Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
     ui_->Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
-    ui_->Frame_city_msg1->attach(dm_, go_to_my_msg);
-    ui_->Frame_search_msg1->attach(dm_, go_to_my_msg);
+    ui_->Frame_city_msg1->attach(dm_, [this] { go_to_my_msg(); });
     ui_->PageControl3->setCurrentIndex(0);
     _logined = false;
     _on_timing = false;
-    prepare_my_page(*ui_->Frame_search_param_my_send, *ui_->Frame_search_msg_my_send, "my_send",
-                    &TFrm_main::do_search_my_send);
-    prepare_my_page(*ui_->Frame_search_param_my_receive, *ui_->Frame_search_msg_my_receive, "my_receive",
-                    &TFrm_main::do_search_my_receive);
     _last_search_my_msg = platform::now();
+}
+
+// The results of the city search, hidden, are not wanted before the first city search; the
+// window starts sooner without them.
+TFrame_search_msg& TFrm_main::city_search_results()
+{
+    if (!Frame_search_msg1) {
+        Frame_search_msg1 = new TFrame_search_msg;
+        Frame_search_msg1->setObjectName(QStringLiteral("Frame_search_msg1"));
+        Frame_search_msg1->hide();
+        ui_->Splitter1->addWidget(Frame_search_msg1);
+        Frame_search_msg1->attach(dm_, [this] { go_to_my_msg(); });
+    }
+    return *Frame_search_msg1;
+}
+
+// Nor is the page of the own waybills, which the user sees only after the login.
+void TFrm_main::build_my_pages()
+{
+    if (Frame_search_msg_my_send)
+        return;
+    ui_->TabSheet2->setMinimumWidth(0);
+    Frame_search_param_my_send = add_to_page<TFrame_search_param>(*ui_->TabSheet2, "Frame_search_param_my_send");
+    Frame_search_msg_my_send = add_to_page<TFrame_search_msg>(*ui_->TabSheet2, "Frame_search_msg_my_send");
+    prepare_my_page(*Frame_search_param_my_send, *Frame_search_msg_my_send, "my_send", &TFrm_main::do_search_my_send);
+    Frame_search_param_my_receive =
+        add_to_page<TFrame_search_param>(*ui_->TabSheet3, "Frame_search_param_my_receive");
+    Frame_search_msg_my_receive = add_to_page<TFrame_search_msg>(*ui_->TabSheet3, "Frame_search_msg_my_receive");
+    prepare_my_page(*Frame_search_param_my_receive, *Frame_search_msg_my_receive, "my_receive",
+                    &TFrm_main::do_search_my_receive);
 }
 
 // The own waybills need no "hide" button and no heading, but their status filter.
 void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
                                 void (TFrm_main::*on_search)())
 {
+    param.setFixedHeight(search_bar_height);
     show_part(param, "Button2", false);
     show_part(result, "Panel1", false);
     show_part(result, "Panel3", true);
@@ -201,7 +240,8 @@ void TFrm_main::do_normal_work()
 {
     dm_.do_on_timer();
     ui_->Frame_city_msg1->do_on_timer();
-    ui_->Frame_search_msg1->do_on_timer();
+    if (Frame_search_msg1)
+        Frame_search_msg1->do_on_timer();
     if (platform::milliseconds_between(platform::now(), _last_search_my_msg) / 1000 >= my_msg_refresh_s) {
         _last_search_my_msg = platform::now();
         if (ui_->PageControl3->currentIndex() == 1)
@@ -211,21 +251,24 @@ void TFrm_main::do_normal_work()
 
 void TFrm_main::do_search_city_msg()
 {
-    if (ui_->Frame_search_msg1->isHidden()) {
-        ui_->Frame_search_msg1->show();
+    TFrame_search_msg& results = city_search_results();
+    if (results.isHidden()) {
+        results.show();
         Panel4Resize();
     }
-    ui_->Frame_search_msg1->search(ui_->Frame_search_param1->get_param());
+    results.search(ui_->Frame_search_param1->get_param());
 }
 
 void TFrm_main::do_search_my_send()
 {
-    ui_->Frame_search_msg_my_send->search(ui_->Frame_search_param_my_send->get_param());
+    build_my_pages();
+    Frame_search_msg_my_send->search(Frame_search_param_my_send->get_param());
 }
 
 void TFrm_main::do_search_my_receive()
 {
-    ui_->Frame_search_msg_my_receive->search(ui_->Frame_search_param_my_receive->get_param());
+    build_my_pages();
+    Frame_search_msg_my_receive->search(Frame_search_param_my_receive->get_param());
 }
 
 void TFrm_main::do_search_my_shown()
@@ -238,7 +281,8 @@ void TFrm_main::do_search_my_shown()
 
 void TFrm_main::do_hide_search()
 {
-    ui_->Frame_search_msg1->hide();
+    if (Frame_search_msg1)
+        Frame_search_msg1->hide();
 }
 
 void TFrm_main::PageControl3Change()
@@ -255,6 +299,7 @@ void TFrm_main::PageControl2Change()
 // The page changes would each search once more; the sent waybills are searched once.
 void TFrm_main::go_to_my_msg()
 {
+    build_my_pages();
     {
         const QSignalBlocker block3(ui_->PageControl3);
         const QSignalBlocker block2(ui_->PageControl2);
@@ -269,8 +314,8 @@ void TFrm_main::on_city_change()
     ui_->PageControl3->setCurrentIndex(0);
     ui_->Frame_city_msg1->set_title(QStringLiteral("实时运单(") + ui_->Frame_city_tree1->caption() + QStringLiteral(")"));
     ui_->Frame_search_param1->reset();
-    if (!ui_->Frame_search_msg1->isHidden())
-        ui_->Frame_search_msg1->hide();
+    if (Frame_search_msg1 && !Frame_search_msg1->isHidden())
+        Frame_search_msg1->hide();
 }
 
 bool TFrm_main::eventFilter(QObject* watched, QEvent* event)

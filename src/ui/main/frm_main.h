@@ -67,6 +67,8 @@ protected:
 
 private:
     void FormCreate();
+    TFrame_search_msg& city_search_results();
+    void build_my_pages();
     void prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
                          void (TFrm_main::*on_search)());
     void connect_commands();
@@ -97,6 +99,13 @@ private:
     bool activated_ = false;
     // Created at the first publishing and kept, with what was typed, for the window's life.
     TFrm_upload* Frm_upload = nullptr;
+    // Hidden until the first city search, and built then.
+    TFrame_search_msg* Frame_search_msg1 = nullptr;
+    // Built when the page of the own waybills is first shown.
+    TFrame_search_param* Frame_search_param_my_send = nullptr;
+    TFrame_search_msg* Frame_search_msg_my_send = nullptr;
+    TFrame_search_param* Frame_search_param_my_receive = nullptr;
+    TFrame_search_msg* Frame_search_msg_my_receive = nullptr;
 };
 
 } // namespace ui

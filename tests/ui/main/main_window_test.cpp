@@ -7,6 +7,8 @@
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
+#include "ui/waybills/frame_search_msg.h"
+#include "ui/waybills/frame_search_param.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -76,6 +78,36 @@ TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
     EXPECT_EQ(count_of(peer, protocol::cmd_search_msg), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl3")->currentIndex(), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl2")->currentIndex(), 0);
+}
+
+TEST(MainWindowTest, CitySearchShowsItsResultsOnHalfThePageAndHidesThemAgain)
+{
+    test_support::FakePeer peer;
+    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
+        if (ui_test::cmd_of(request) == protocol::cmd_login)
+            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站"));
+        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
+            p.send(ui_test::result_for(request, 1, ""));
+    });
+    ui_test::Station station(peer.port());
+    ui::TFrm_main window(station.dm());
+    window.resize(1280, 800);
+    ui_test::when_modal_shown([](QWidget* login) {
+        child<QLineEdit>(login, "Edit1")->setText("sh01");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+    });
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    auto* bar = child<ui::TFrame_search_param>(&window, "Frame_search_param1");
+
+    QTest::mouseClick(child<QPushButton>(bar, "Button1"), Qt::LeftButton);
+
+    EXPECT_EQ(count_of(peer, protocol::cmd_search_msg), 1);
+    auto* results = child<ui::TFrame_search_msg>(&window, "Frame_search_msg1");
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(results->height(), child<QWidget>(&window, "TabSheet4")->height() / 2);
+    QTest::mouseClick(child<QPushButton>(bar, "Button2"), Qt::LeftButton);
+    EXPECT_FALSE(results->isVisible());
 }
 
 TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
