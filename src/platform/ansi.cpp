@@ -1,8 +1,10 @@
 #include "platform/ansi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <optional>
 #include <stdexcept>
@@ -11,9 +13,10 @@
 namespace platform {
 
 namespace gbk {
-// Generated from the C library's converter when the program is built.
-extern const char16_t to_unicode[0x8000];
-extern const std::uint16_t to_gbk[0x10000];
+// Generated from the C library's converter when the program is built; tools/gen_gbk_tables.cpp
+// describes the layout of the entries.
+extern const std::uint32_t to_utf8[0x8000];
+extern const std::uint16_t from_unicode[0x10000];
 } // namespace gbk
 
 namespace {
@@ -98,42 +101,115 @@ std::pair<std::optional<char32_t>, std::size_t> decode_utf8(std::string_view s)
     return {cp, n};
 }
 
-bool is_gbk_trail(char c)
+// Copies the run of ASCII bytes at s, which GBK and UTF-8 write alike. Eight bytes are tested
+// and stored at a time; the store may pass the end of the run because the output has room for
+// at least one byte per input byte and what follows the run overwrites the rest.
+inline void copy_ascii(const unsigned char*& s, const unsigned char* end, char*& p)
 {
-    auto b = static_cast<unsigned char>(c);
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-
-// Writes a character of the Basic Multilingual Plane above ASCII as UTF-8.
-char* put_utf8(char* p, char32_t cp)
-{
-    if (cp < 0x800) {
-        *p++ = static_cast<char>(0xC0 | cp >> 6);
-    } else {
-        *p++ = static_cast<char>(0xE0 | cp >> 12);
-        *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    while (end - s >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, 8);
+        std::memcpy(p, &word, 8);
+        if (std::uint64_t high = word & high_bits) {
+            int ascii = std::countr_zero(high) / 8;
+            s += ascii;
+            p += ascii;
+            return;
+        }
+        s += 8;
+        p += 8;
     }
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    return p;
+    while (s < end && *s < 0x80)
+        *p++ = static_cast<char>(*s++);
 }
 
-
-// The GBK code of the UTF-8 character at the start of s and the bytes it takes; 0 for a
-// character that GBK cannot hold or a broken sequence.
-inline std::pair<std::uint16_t, std::size_t> gbk_code(const unsigned char* s, const unsigned char* end)
+// The code point of the well-formed, not overlong three-byte UTF-8 sequence in the low three
+// bytes of bytes (the first lowest): the form of every Chinese character, read with a few mask
+// tests instead of the general decoder. 0 for anything else.
+inline char32_t three_byte_code_point(std::uint32_t bytes)
 {
-    // The common case first: a well-formed sequence of two or three bytes, which is every
-    // character GBK holds.
-    auto continues = [&](std::ptrdiff_t i) { return i < end - s && (s[i] & 0xC0) == 0x80; };
-    if (s[0] >= 0xE0 && s[0] < 0xF0 && continues(1) && continues(2)) {
-        char32_t cp = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF))
-            return {gbk::to_gbk[cp], 3};
-    } else if (s[0] >= 0xC2 && s[0] < 0xE0 && continues(1)) {
-        return {gbk::to_gbk[(s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu)], 2};
+    char32_t cp = (bytes & 0x0F) << 12 | (bytes & 0x3F00) >> 2 | (bytes >> 16 & 0x3F);
+    bool well_formed = (bytes & 0xC0C0F0) == 0x8080E0; // 1110xxxx 10xxxxxx 10xxxxxx
+    return well_formed && cp >= 0x800 ? cp : 0;
+}
+
+// The GBK bytes, in store order, of the character at s, which starts with a byte of 0x80 or
+// above, and s moved past the character: '?' for one that GBK cannot hold or a broken sequence.
+inline std::uint16_t take_gbk(const unsigned char*& s, const unsigned char* end)
+{
+    char32_t cp3 = end - s >= 3 ? three_byte_code_point(s[0] | s[1] << 8 | s[2] << 16) : 0;
+    if (cp3 != 0) {
+        s += 3;
+        return gbk::from_unicode[cp3];
     }
     auto [cp, length] = decode_utf8(std::string_view(reinterpret_cast<const char*>(s), end - s));
-    return {cp && *cp <= 0xFFFF ? gbk::to_gbk[*cp] : std::uint16_t{0}, length};
+    s += length;
+    return cp && *cp <= 0xFFFF ? gbk::from_unicode[*cp] : std::uint16_t{'?'};
+}
+
+// A GBK character's bytes as take_gbk gives them: the second byte, when there is one, is a
+// trail byte and so never 0.
+inline std::size_t gbk_size(std::uint16_t bytes)
+{
+    return bytes > 0xFF ? 2 : 1;
+}
+
+// Converts the run of three-byte sequences at s with a two-byte GBK form, which is most of a
+// Chinese text, in a loop of its own that reads four bytes at a time; the last character of a
+// text and any other character take the general way.
+inline void convert_three_byte_run(const unsigned char*& s, const unsigned char* end, char*& p)
+{
+    while (end - s >= 4) {
+        std::uint32_t four;
+        std::memcpy(&four, s, 4);
+        char32_t cp = three_byte_code_point(four);
+        std::uint16_t bytes = gbk::from_unicode[cp];
+        if (cp == 0 || gbk_size(bytes) != 2)
+            return;
+        std::memcpy(p, &bytes, 2);
+        p += 2;
+        s += 3;
+    }
+}
+
+// Converts the character at s, of 0x80 or above, that the run above leaves: a sequence of two
+// or four bytes or a broken one. Stored byte by byte: a broken byte has room for one.
+inline void convert_other_character(const unsigned char*& s, const unsigned char* end, char*& p)
+{
+    std::uint16_t bytes = take_gbk(s, end);
+    *p++ = static_cast<char>(bytes);
+    if (gbk_size(bytes) == 2)
+        *p++ = static_cast<char>(bytes >> 8);
+}
+
+// Converts the run of two-byte GBK characters at s whose UTF-8 form has three bytes, which is
+// most of a Chinese text, by one lookup each; four bytes are stored, since every GBK byte has
+// room for three. The loop leaves at any other character rather than moving by the counts the
+// table gives: a branch is predicted, while an addition would make each lookup wait for the
+// one before.
+inline void convert_gbk_run(const unsigned char*& s, const unsigned char* end, char*& p)
+{
+    constexpr std::uint32_t pair_to_three = 2u << 28 | 3u << 24;
+    while (end - s >= 2 && *s >= 0x80) {
+        std::uint32_t entry = gbk::to_utf8[(s[0] - 0x80u) << 8 | s[1]];
+        if ((entry & 0xFF000000) != pair_to_three)
+            return;
+        std::memcpy(p, &entry, 4);
+        p += 3;
+        s += 2;
+    }
+}
+
+// Converts the character at s, of 0x80 or above, that the run above leaves. A byte at the very
+// end looks up trail 0, which makes it stand alone.
+inline void convert_gbk_character(const unsigned char*& s, const unsigned char* end, char*& p)
+{
+    unsigned trail = end - s > 1 ? s[1] : 0;
+    std::uint32_t entry = gbk::to_utf8[(*s - 0x80u) << 8 | trail];
+    std::memcpy(p, &entry, 3);
+    p += entry >> 24 & 0xF;
+    s += entry >> 28;
 }
 
 } // namespace
@@ -144,20 +220,11 @@ std::size_t utf8_to_ansi(std::string_view utf8, char* out)
     const auto* end = s + utf8.size();
     char* p = out;
     while (s < end) {
-        if (*s < 0x80) {
-            *p++ = static_cast<char>(*s++);
-            continue;
-        }
-        auto [code, length] = gbk_code(s, end);
-        if (code == 0) {
-            *p++ = '?';
-        } else if (code < 0x100) {
-            *p++ = static_cast<char>(code);
-        } else {
-            *p++ = static_cast<char>(code >> 8);
-            *p++ = static_cast<char>(code & 0xFF);
-        }
-        s += length;
+        if (*s < 0x80)
+            copy_ascii(s, end, p);
+        convert_three_byte_run(s, end, p);
+        if (s < end && *s >= 0x80)
+            convert_other_character(s, end, p);
     }
     return static_cast<std::size_t>(p - out);
 }
@@ -171,11 +238,9 @@ std::size_t ansi_length(std::string_view utf8)
         if (*s < 0x80) {
             ++n;
             ++s;
-            continue;
+        } else {
+            n += gbk_size(take_gbk(s, end));
         }
-        auto [code, length] = gbk_code(s, end);
-        n += code >= 0x100 ? 2 : 1;
-        s += length;
     }
     return n;
 }
@@ -187,40 +252,29 @@ std::string utf8_to_ansi(std::string_view utf8)
     return out;
 }
 
-void append_ansi_as_utf8(std::string_view ansi, std::string& out)
+std::size_t ansi_to_utf8(std::string_view ansi, char* out)
 {
-    // No byte becomes more than three UTF-8 bytes.
-    const std::size_t start = out.size();
-    out.resize(start + ansi.size() * 3);
     const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
     const auto* end = s + ansi.size();
-    char* p = out.data() + start;
+    char* p = out;
     while (s < end) {
-        if (*s < 0x80) {
-            *p++ = static_cast<char>(*s++);
-            continue;
-        }
-        // A lead byte with a valid trail byte is one character, known or not, so that an
-        // unknown one never pulls the decoding out of step with the characters after it.
-        bool pair = *s >= 0x81 && *s <= 0xFE && end - s > 1 && is_gbk_trail(static_cast<char>(s[1]));
-        char16_t c = gbk::to_unicode[(*s - 0x80) << 8 | (pair ? s[1] : 0)]; // a lone byte stands at trail 0
-        if (c != 0)
-            p = put_utf8(p, c);
-        else
-            *p++ = '?';
-        s += pair ? 2 : 1;
+        if (*s < 0x80)
+            copy_ascii(s, end, p);
+        convert_gbk_run(s, end, p);
+        if (s < end && *s >= 0x80)
+            convert_gbk_character(s, end, p);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return static_cast<std::size_t>(p - out);
 }
 
 void ansi_to_utf8(std::string_view ansi, std::string& out)
 {
     // Converted into a scratch area first, so that out is not left holding three times the
-    // room it needs.
+    // room it needs; the area keeps its size, so its bytes are not cleared before each use.
     thread_local std::string scratch;
-    scratch.clear();
-    append_ansi_as_utf8(ansi, scratch);
-    out.assign(scratch);
+    if (scratch.size() < ansi.size() * 3)
+        scratch.resize(ansi.size() * 3);
+    out.assign(scratch.data(), ansi_to_utf8(ansi, scratch.data()));
 }
 
 std::string ansi_to_utf8(std::string_view ansi)

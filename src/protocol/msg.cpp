@@ -17,12 +17,12 @@ bool trimmed_on_load(TMsg::Text t)
     return t == TMsg::t_path || t == TMsg::t_station_from || t == TMsg::t_station_to;
 }
 
-// trim_blanks on the part of s from begin on.
-void trim_tail_in_place(std::string& s, std::size_t begin)
+// trim_blanks on the text from begin to end, moved to begin; returns its new end.
+char* trim_in_place(char* begin, char* end)
 {
-    std::string_view kept = platform::trim_blanks(std::string_view(s).substr(begin));
-    s.erase(static_cast<std::size_t>(kept.data() + kept.size() - s.data()));
-    s.erase(begin, static_cast<std::size_t>(kept.data() - s.data()) - begin);
+    std::string_view kept = platform::trim_blanks(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    std::memmove(begin, kept.data(), kept.size());
+    return begin + kept.size();
 }
 
 } // namespace
@@ -80,18 +80,21 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
     std::memcpy(&_rec, packet->data(), msg_rec_size);
 
     platform::ByteReader r(*packet, msg_rec_size);
-    // Gathered in an area that keeps its capacity, so that the waybill's own buffer is
-    // allocated once at its exact size.
+    // Gathered in an area that keeps its size between waybills, so that its bytes are not
+    // cleared before each use and the waybill's own buffer is allocated once at its exact size.
+    // No GBK byte becomes more than three UTF-8 bytes.
     thread_local std::string all;
-    all.clear();
+    if (all.size() < r.remaining() * 3)
+        all.resize(r.remaining() * 3);
+    char* end = all.data();
     for (std::size_t t = 0; t < text_count; ++t) {
-        std::size_t begin = all.size();
-        append_text(r, all);
+        char* begin = end;
+        end = get_text(r, begin);
         if (trimmed_on_load(static_cast<Text>(t)))
-            trim_tail_in_place(all, begin);
-        _text_end[t] = static_cast<std::uint32_t>(all.size());
+            end = trim_in_place(begin, end);
+        _text_end[t] = static_cast<std::uint32_t>(end - all.data());
     }
-    _text_bytes = all;
+    _text_bytes.assign(all.data(), end);
     auto k = r.get<std::int32_t>();
     if (!r.can_hold(k, sizeof(std::int32_t)))
         return false;

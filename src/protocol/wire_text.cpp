@@ -37,10 +37,10 @@ void get_text(platform::ByteReader& r, std::string& out)
     platform::ansi_to_utf8(r.get_view(n), out);
 }
 
-void append_text(platform::ByteReader& r, std::string& out)
+char* get_text(platform::ByteReader& r, char* out)
 {
     auto n = r.get<std::uint16_t>();
-    platform::append_ansi_as_utf8(r.get_view(n), out);
+    return out + platform::ansi_to_utf8(r.get_view(n), out);
 }
 
 std::string get_text(platform::ByteReader& r)

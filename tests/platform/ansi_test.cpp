@@ -173,3 +173,58 @@ TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)
         EXPECT_EQ(utf8_to_ansi(c.in), c.out) << c.in;
     EXPECT_EQ(ansi_to_utf8("\x80"), "€"); // the one character of one byte above ASCII
 }
+
+// The converters step over ASCII eight bytes at a time: runs of every length up to two steps
+// and more, before, between and after other characters and broken bytes, meet every offset at
+// which a run can start and end inside a step and at the end of the text.
+TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
+{
+    struct Piece {
+        std::string in;
+        std::string out;
+    };
+    const Piece to_gbk[] = {
+        {"张", "\xD5\xC5"},
+        {"α", "\xA6\xC1"},           // two UTF-8 bytes
+        {"€", "\x80"},               // one GBK byte
+        {"\uE000", "\xAA\xA1"},      // user-defined area
+        {"😀", "?"},                 // no GBK form
+        {"\xFF", "?"},               // starts no sequence
+        {"\xC0\x80", "?"},           // overlong
+        {"\xE4\xB8", "?"},           // cut short
+    };
+    const Piece to_utf8[] = {
+        {"\xD5\xC5", "张"},
+        {"\xA6\xC1", "α"},
+        {"\x80", "€"},
+        {"\xAA\xA1", "\uE000"},
+        {"\xFF", "?"},               // leads nothing
+        {"\x81\x7F", "?\x7F"},       // a lead byte without a trail byte
+    };
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    // Each piece followed by itself and by the next one.
+    auto for_each_text = [&](const auto& pieces, auto check) {
+        const std::size_t count = std::size(pieces);
+        for (std::size_t i = 0; i < 2 * count; ++i) {
+            const Piece& a = pieces[i / 2];
+            const Piece& b = pieces[(i / 2 + i % 2) % count];
+            for (std::size_t before = 0; before <= 17; ++before)
+                for (std::size_t between = 0; between <= 17; ++between)
+                    for (std::size_t after = 0; after <= 17; ++after) {
+                        auto run = [&](std::size_t n) { return letters.substr(0, n); };
+                        check(run(before) + a.in + run(between) + b.in + run(after),
+                              run(before) + a.out + run(between) + b.out + run(after));
+                        if (HasFailure())
+                            return;
+                    }
+        }
+    };
+    for_each_text(to_gbk, [](const std::string& in, const std::string& out) {
+        EXPECT_EQ(utf8_to_ansi(in), out) << in;
+        EXPECT_EQ(platform::ansi_length(in), out.size()) << in;
+    });
+    for_each_text(to_utf8, [](const std::string& in, const std::string& out) { EXPECT_EQ(ansi_to_utf8(in), out) << in; });
+    // A lead byte at the very end has no trail byte to pair with.
+    for (std::size_t before = 0; before <= 17; ++before)
+        EXPECT_EQ(ansi_to_utf8(letters.substr(0, before) + "\xD5\xC5\xB1"), letters.substr(0, before) + "张?");
+}
