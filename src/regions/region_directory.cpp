@@ -140,10 +140,12 @@ void RegionDirectory::add_counties()
     }
 }
 
+// Kept to the very end: freeing its thousands of rows would only make the program's exit
+// slower, and the system takes the memory back anyway.
 const RegionDirectory& region_directory()
 {
-    static const RegionDirectory directory = RegionDirectory::built_in();
-    return directory;
+    static const RegionDirectory* const directory = new RegionDirectory(RegionDirectory::built_in());
+    return *directory;
 }
 
 } // namespace regions
