@@ -18,7 +18,7 @@ trap 'rm -rf "$reports"' EXIT
 presets=(release asan tsan)
 runs=()
 for preset in "${presets[@]}"; do
-  echo "=== build $preset ==="
+  echo "=== build $preset (at ${SECONDS} s) ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" >"$reports/$preset" 2>&1 &
@@ -32,7 +32,7 @@ for i in "${!presets[@]}"; do
   wait "${runs[$i]}" || { outcome=FAILED; status=1; }
   echo "=== tests ${presets[$i]}: $outcome ==="
   cat "$reports/${presets[$i]}"
-  summary+=("${presets[$i]}: $outcome")
+  summary+=("${presets[$i]}: $outcome (done by ${SECONDS} s)")
 done
 
 # The reports are long; the outcome and any failed test are repeated where a reader looks first.
