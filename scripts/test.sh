@@ -15,7 +15,8 @@ jobs=$(nproc)
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 
-presets=(release asan tsan)
+# The AddressSanitizer tests take longest, so they go first and run while the other two build.
+presets=(asan release tsan)
 runs=()
 for preset in "${presets[@]}"; do
   echo "=== build $preset (at ${SECONDS} s) ==="
