@@ -38,6 +38,12 @@ std::optional<std::size_t> PacketWriter::finish()
     return w_.position();
 }
 
+std::span<std::uint8_t> packet_scratch()
+{
+    thread_local std::vector<std::uint8_t> scratch(max_packet_size);
+    return scratch;
+}
+
 std::optional<platform::ByteReader> body_reader(std::span<const std::uint8_t> packet)
 {
     auto whole = first_packet(packet);

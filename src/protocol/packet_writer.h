@@ -35,15 +35,18 @@ private:
     platform::ByteWriter w_;
 };
 
+// A buffer of the largest packet size, one per thread, for building packets to copy out.
+std::span<std::uint8_t> packet_scratch();
+
 // Runs a builder on a buffer of the largest packet size and returns the packet's bytes;
-// empty when the builder refused.
+// empty when the builder refused. The bytes are copied out of the scratch buffer so that a
+// packet holds only its own size, however many are kept.
 template <class Build>
 std::vector<std::uint8_t> build_packet(Build&& build)
 {
-    std::vector<std::uint8_t> buffer(max_packet_size);
-    auto size = build(std::span<std::uint8_t>(buffer));
-    buffer.resize(size ? *size : 0);
-    return buffer;
+    auto scratch = packet_scratch();
+    auto size = build(scratch);
+    return {scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(size.value_or(0))};
 }
 
 // A reader of one packet's body, bounded by the header's length; none when the bytes do not
