@@ -155,17 +155,46 @@ inline std::size_t gbk_size(std::uint16_t bytes)
     return bytes > 0xFF ? 2 : 1;
 }
 
+// The code points of two well-formed three-byte sequences in the low six bytes of bytes, the
+// first in bits 0-15 and the second in bits 24-39: three_byte_code_point for both at once.
+inline std::uint64_t two_code_points(std::uint64_t bytes)
+{
+    return (bytes & 0x0F00000F) << 12 | (bytes >> 2 & 0xFC0000FC0) | (bytes >> 16 & 0x3F00003F);
+}
+
+// The GBK form of a character that the run below takes: two bytes, so that it can be stored
+// as one unit.
+inline bool two_byte_gbk(std::uint16_t bytes)
+{
+    return gbk_size(bytes) == 2;
+}
+
 // Converts the run of three-byte sequences at s with a two-byte GBK form, which is most of a
-// Chinese text, in a loop of its own that reads four bytes at a time; the last character of a
-// text and any other character take the general way.
+// Chinese text, in a loop of its own: two characters per step while eight bytes can be read,
+// then one per step. Any other character takes the general way.
 inline void convert_three_byte_run(const unsigned char*& s, const unsigned char* end, char*& p)
 {
-    while (end - s >= 4) {
-        std::uint32_t four;
-        std::memcpy(&four, s, 4);
-        char32_t cp = three_byte_code_point(four);
+    while (end - s >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s, 8);
+        std::uint64_t both = two_code_points(eight);
+        char32_t first = both & 0xFFFF;
+        char32_t second = both >> 24 & 0xFFFF;
+        if ((eight & 0xC0C0F0C0C0F0) != 0x8080E08080E0 || first < 0x800 || second < 0x800)
+            break;
+        std::uint16_t first_bytes = gbk::from_unicode[first];
+        std::uint16_t second_bytes = gbk::from_unicode[second];
+        if (!two_byte_gbk(first_bytes) || !two_byte_gbk(second_bytes))
+            break;
+        std::memcpy(p, &first_bytes, 2);
+        std::memcpy(p + 2, &second_bytes, 2);
+        p += 4;
+        s += 6;
+    }
+    while (end - s >= 3) {
+        char32_t cp = three_byte_code_point(s[0] | s[1] << 8 | s[2] << 16);
         std::uint16_t bytes = gbk::from_unicode[cp];
-        if (cp == 0 || gbk_size(bytes) != 2)
+        if (cp == 0 || !two_byte_gbk(bytes))
             return;
         std::memcpy(p, &bytes, 2);
         p += 2;
@@ -183,17 +212,52 @@ inline void convert_other_character(const unsigned char*& s, const unsigned char
         *p++ = static_cast<char>(bytes >> 8);
 }
 
+// The table indices of the two-byte GBK characters in bytes, one per 16-bit lane (the first
+// byte lowest), each of which must start with a byte of 0x80 or above: the first byte less
+// 0x80 times 256 plus the second, in the same lanes.
+inline std::uint64_t gbk_indices(std::uint64_t bytes)
+{
+    return (bytes & 0x007F007F007F007F) << 8 | (bytes >> 8 & 0x00FF00FF00FF00FF);
+}
+
+// An entry of a two-byte GBK character whose UTF-8 form has three bytes: every Chinese one. No
+// other entry has all the bits of this one's top byte, so the entries of several characters
+// are tested at once on the and of them.
+inline bool pair_to_three(std::uint32_t entry)
+{
+    return (entry & 0xFF000000) == (2u << 28 | 3u << 24);
+}
+
 // Converts the run of two-byte GBK characters at s whose UTF-8 form has three bytes, which is
-// most of a Chinese text, by one lookup each; four bytes are stored, since every GBK byte has
-// room for three. The loop leaves at any other character rather than moving by the counts the
+// most of a Chinese text, by one lookup each: four characters per step while eight bytes can be
+// read, then one per step. Four bytes are stored per character, since every GBK byte has room
+// for three. The loops leave at any other character rather than moving by the counts the
 // table gives: a branch is predicted, while an addition would make each lookup wait for the
 // one before.
 inline void convert_gbk_run(const unsigned char*& s, const unsigned char* end, char*& p)
 {
-    constexpr std::uint32_t pair_to_three = 2u << 28 | 3u << 24;
+    while (end - s >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s, 8);
+        if ((eight & 0x0080008000800080) != 0x0080008000800080)
+            break;
+        std::uint64_t indices = gbk_indices(eight);
+        std::uint32_t first = gbk::to_utf8[indices & 0xFFFF];
+        std::uint32_t second = gbk::to_utf8[indices >> 16 & 0xFFFF];
+        std::uint32_t third = gbk::to_utf8[indices >> 32 & 0xFFFF];
+        std::uint32_t fourth = gbk::to_utf8[indices >> 48];
+        if (!pair_to_three(first & second & third & fourth))
+            break;
+        std::memcpy(p, &first, 4);
+        std::memcpy(p + 3, &second, 4);
+        std::memcpy(p + 6, &third, 4);
+        std::memcpy(p + 9, &fourth, 4);
+        p += 12;
+        s += 8;
+    }
     while (end - s >= 2 && *s >= 0x80) {
-        std::uint32_t entry = gbk::to_utf8[(s[0] - 0x80u) << 8 | s[1]];
-        if ((entry & 0xFF000000) != pair_to_three)
+        std::uint32_t entry = gbk::to_utf8[gbk_indices(s[0] | s[1] << 8)];
+        if (!pair_to_three(entry))
             return;
         std::memcpy(p, &entry, 4);
         p += 3;
