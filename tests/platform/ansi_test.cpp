@@ -174,9 +174,9 @@ TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)
     EXPECT_EQ(ansi_to_utf8("\x80"), "€"); // the one character of one byte above ASCII
 }
 
-// The converters step over ASCII eight bytes at a time: runs of every length up to two steps
-// and more, before, between and after other characters and broken bytes, meet every offset at
-// which a run can start and end inside a step and at the end of the text.
+// The converters step over ASCII eight bytes at a time and over Chinese several characters at a
+// time: runs of ASCII of every length up to two steps and more, before, between and after other
+// characters, Chinese runs and broken bytes, meet every offset at which a step can stop.
 TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
 {
     struct Piece {
@@ -185,6 +185,7 @@ TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
     };
     const Piece to_gbk[] = {
         {"张", "\xD5\xC5"},
+        {"中华人民共和国", "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA"},
         {"α", "\xA6\xC1"},           // two UTF-8 bytes
         {"€", "\x80"},               // one GBK byte
         {"\uE000", "\xAA\xA1"},      // user-defined area
@@ -195,6 +196,7 @@ TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
     };
     const Piece to_utf8[] = {
         {"\xD5\xC5", "张"},
+        {"\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", "中华人民共和国"},
         {"\xA6\xC1", "α"},
         {"\x80", "€"},
         {"\xAA\xA1", "\uE000"},
