@@ -1,7 +1,6 @@
 #include "protocol/msg.h"
 
 #include "platform/ansi.h"
-#include "platform/text.h"
 #include "protocol/wire_text.h"
 
 #include <algorithm>
@@ -12,18 +11,7 @@ namespace protocol {
 namespace {
 
 // Routes and station names are typed with stray blanks around them; they are kept trimmed.
-bool trimmed_on_load(TMsg::Text t)
-{
-    return t == TMsg::t_path || t == TMsg::t_station_from || t == TMsg::t_station_to;
-}
-
-// trim_blanks on the text from begin to end, moved to begin; returns its new end.
-char* trim_in_place(char* begin, char* end)
-{
-    std::string_view kept = platform::trim_blanks(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-    std::memmove(begin, kept.data(), kept.size());
-    return begin + kept.size();
-}
+constexpr std::uint32_t trimmed_on_load = 1u << TMsg::t_path | 1u << TMsg::t_station_from | 1u << TMsg::t_station_to;
 
 } // namespace
 
@@ -47,8 +35,7 @@ std::optional<std::size_t> TMsg::save(std::span<std::uint8_t> buff)
     if (buff.size() < msg_rec_size)
         return std::nullopt;
     platform::ByteWriter w(buff, msg_rec_size);
-    for (std::size_t t = 0; t < text_count; ++t)
-        put_text(w, text(static_cast<Text>(t)));
+    put_texts(w, _text_bytes, _text_end);
     w.put(static_cast<std::int32_t>(path_city_id.size()));
     for (auto code : path_city_id)
         w.put(code);
@@ -86,14 +73,7 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
     thread_local std::string all;
     if (all.size() < r.remaining() * 3)
         all.resize(r.remaining() * 3);
-    char* end = all.data();
-    for (std::size_t t = 0; t < text_count; ++t) {
-        char* begin = end;
-        end = get_text(r, begin);
-        if (trimmed_on_load(static_cast<Text>(t)))
-            end = trim_in_place(begin, end);
-        _text_end[t] = static_cast<std::uint32_t>(end - all.data());
-    }
+    char* end = get_texts(r, all.data(), _text_end, trimmed_on_load);
     _text_bytes.assign(all.data(), end);
     auto k = r.get<std::int32_t>();
     if (!r.can_hold(k, sizeof(std::int32_t)))

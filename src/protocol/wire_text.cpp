@@ -31,16 +31,56 @@ void put_text(platform::ByteWriter& w, std::string_view utf8)
     w.skip(count_size + n);
 }
 
+void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const std::uint32_t> ends)
+{
+    constexpr std::size_t count_size = sizeof(std::uint16_t);
+    // No text's GBK form is longer than its UTF-8 form, so one check of the room covers them
+    // all; the writer's checks per text cost more than converting a short text.
+    std::uint8_t* const out = w.room(ends.size() * count_size + all.size());
+    std::uint32_t begin = 0;
+    if (!out) {
+        // Too little room for the UTF-8 forms, but the GBK forms may still fit.
+        for (std::uint32_t end : ends) {
+            put_text(w, all.substr(begin, end - begin));
+            begin = end;
+        }
+        return;
+    }
+    std::uint8_t* p = out;
+    for (std::uint32_t end : ends) {
+        std::string_view text = all.substr(begin, end - begin);
+        begin = end;
+        std::size_t n = platform::utf8_to_ansi(text, reinterpret_cast<char*>(p + count_size));
+        if (n > std::numeric_limits<std::uint16_t>::max())
+            return w.fail();
+        auto count = static_cast<std::uint16_t>(n);
+        std::memcpy(p, &count, count_size);
+        p += count_size + n;
+    }
+    w.skip(static_cast<std::size_t>(p - out));
+}
+
 void get_text(platform::ByteReader& r, std::string& out)
 {
     auto n = r.get<std::uint16_t>();
     platform::ansi_to_utf8(r.get_view(n), out);
 }
 
-char* get_text(platform::ByteReader& r, char* out)
+char* get_texts(platform::ByteReader& r, char* out, std::span<std::uint32_t> ends, std::uint32_t trimmed)
 {
-    auto n = r.get<std::uint16_t>();
-    return out + platform::ansi_to_utf8(r.get_view(n), out);
+    char* p = out;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        auto n = r.get<std::uint16_t>();
+        char* begin = p;
+        p += platform::ansi_to_utf8(r.get_view(n), p);
+        if (trimmed >> i & 1) {
+            std::string_view kept = platform::trim_blanks(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+            std::memmove(begin, kept.data(), kept.size());
+            p = begin + kept.size();
+        }
+        ends[i] = static_cast<std::uint32_t>(p - out);
+    }
+    return p;
 }
 
 std::string get_text(platform::ByteReader& r)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -193,6 +194,21 @@ TEST(Msg, SaveRefusesWhatDoesNotFitAndLeavesTheWaybillAlone)
     huge.set_addtion("z");
     std::vector<std::uint8_t> roomy(200000);
     EXPECT_FALSE(huge.save(roomy)); // longer than one packet
+}
+
+TEST(Msg, ABufferThatHoldsOnlyTheGbkFormIsEnough)
+{
+    TMsg m;
+    std::string chinese;
+    for (int i = 0; i < 300; ++i)
+        chinese += "张";
+    m.set_msg(chinese);
+    m.set_station("上海 ");
+    std::vector<std::uint8_t> roomy(4096);
+    std::vector<std::uint8_t> exact(m.serialised_size()); // less than the UTF-8 form takes
+    ASSERT_EQ(m.save(exact), exact.size());
+    ASSERT_EQ(m.save(roomy), exact.size());
+    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), roomy.begin()));
 }
 
 TEST(Msg, MalformedPacketsAreUnreadable)
