@@ -3,8 +3,9 @@
 # AddressSanitizer/UndefinedBehaviorSanitizer build (with bounded fuzz runs) and the
 # ThreadSanitizer build of the threaded tests.
 #
-# The tests spend most of their time waiting on loopback replies, so each configuration's
-# tests run while the next one builds; their reports are printed in order at the end.
+# Every configuration is built first and then all tests run at once: the tests spend most of
+# their time waiting on loopback replies, so they share the cores well with each other, but
+# beside a compiler they only slow it down. Their reports are printed in order at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,13 +16,16 @@ jobs=$(nproc)
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 
-# The AddressSanitizer tests take longest, so they go first and run while the other two build.
 presets=(asan release tsan)
-runs=()
 for preset in "${presets[@]}"; do
   echo "=== build $preset (at ${SECONDS} s) ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "=== tests (at ${SECONDS} s) ==="
+runs=()
+for preset in "${presets[@]}"; do
   ctest --preset "$preset" -j "$jobs" >"$reports/$preset" 2>&1 &
   runs+=($!)
 done
