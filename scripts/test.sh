@@ -3,9 +3,9 @@
 # AddressSanitizer/UndefinedBehaviorSanitizer build (with bounded fuzz runs) and the
 # ThreadSanitizer build of the threaded tests.
 #
-# Every configuration is built first and then all tests run at once: the tests spend most of
-# their time waiting on loopback replies, so they share the cores well with each other, but
-# beside a compiler they only slow it down. Their reports are printed in order at the end.
+# Every configuration is built first and its tests run after: beside a compiler the tests
+# only slow it down and it them, and the three test runs one after another take less time
+# than all at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,21 +23,13 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-echo "=== tests (at ${SECONDS} s) ==="
-runs=()
-for preset in "${presets[@]}"; do
-  ctest --preset "$preset" -j "$jobs" >"$reports/$preset" 2>&1 &
-  runs+=($!)
-done
-
 status=0
 summary=()
-for i in "${!presets[@]}"; do
+for preset in "${presets[@]}"; do
+  echo "=== tests $preset (at ${SECONDS} s) ==="
   outcome=passed
-  wait "${runs[$i]}" || { outcome=FAILED; status=1; }
-  echo "=== tests ${presets[$i]}: $outcome ==="
-  cat "$reports/${presets[$i]}"
-  summary+=("${presets[$i]}: $outcome (done by ${SECONDS} s)")
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$reports/$preset" || { outcome=FAILED; status=1; }
+  summary+=("$preset: $outcome (done by ${SECONDS} s)")
 done
 
 # The reports are long; the outcome and any failed test are repeated where a reader looks first.
