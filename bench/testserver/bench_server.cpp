@@ -24,7 +24,6 @@ std::unique_ptr<testserver::Store> busy_store(std::size_t extra)
     for (std::size_t i = 0; i < extra; ++i) {
         auto city = i % 300 == 0 ? 310100 : static_cast<std::int32_t>(500100 + 100 * (i % 300));
         protocol::TMsg m;
-        m.set_cmd(2);
         m.set_prior_msg_id(-1);
         m.set_next_msg_id(-1);
         m.set_type_id(3);

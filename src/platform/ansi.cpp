@@ -331,21 +331,14 @@ std::size_t ansi_to_utf8(std::string_view ansi, char* out)
     return static_cast<std::size_t>(p - out);
 }
 
-void ansi_to_utf8(std::string_view ansi, std::string& out)
+std::string ansi_to_utf8(std::string_view ansi)
 {
-    // Converted into a scratch area first, so that out is not left holding three times the
-    // room it needs; the area keeps its size, so its bytes are not cleared before each use.
+    // Converted into a scratch area first, so that the text is not left holding three times
+    // the room it needs; the area keeps its size, so its bytes are not cleared before each use.
     thread_local std::string scratch;
     if (scratch.size() < ansi.size() * 3)
         scratch.resize(ansi.size() * 3);
-    out.assign(scratch.data(), ansi_to_utf8(ansi, scratch.data()));
-}
-
-std::string ansi_to_utf8(std::string_view ansi)
-{
-    std::string out;
-    ansi_to_utf8(ansi, out);
-    return out;
+    return std::string(scratch.data(), ansi_to_utf8(ansi, scratch.data()));
 }
 
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian)

@@ -15,10 +15,9 @@ std::string ansi_to_utf8(std::string_view ansi);
 // The same conversions without a string of their own, for the codec. The GBK form goes to
 // out, which must have room for utf8.size() bytes (no character's GBK form is longer than
 // its UTF-8 form), and the count written is returned. The UTF-8 form goes to out, which must
-// have room for three bytes per byte of ansi, or replaces out's content and keeps its capacity.
+// have room for three bytes per byte of ansi.
 std::size_t utf8_to_ansi(std::string_view utf8, char* out);
 std::size_t ansi_to_utf8(std::string_view ansi, char* out);
-void ansi_to_utf8(std::string_view ansi, std::string& out);
 // The byte count of utf8's GBK form.
 std::size_t ansi_length(std::string_view utf8);
 

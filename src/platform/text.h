@@ -18,14 +18,6 @@ inline std::string_view trim_blanks(std::string_view s)
     return s;
 }
 
-// trim_blanks on the string itself, without a copy.
-inline void trim_blanks_in_place(std::string& s)
-{
-    std::string_view kept = trim_blanks(s);
-    s.erase(static_cast<std::size_t>(kept.data() + kept.size() - s.data()));
-    s.erase(0, static_cast<std::size_t>(kept.data() - s.data()));
-}
-
 // Equal when only the case of the ASCII letters A to Z differs; every other character must
 // match exactly (UTF-8 bytes of longer characters are all 0x80 or above).
 inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)

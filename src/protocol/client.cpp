@@ -37,7 +37,6 @@ bool TClient::connect()
     create_socket_thread();
     _socket_thread->set_server_ip(_server_ip);
     _socket_thread->set_port(_port);
-    _socket_thread->set_read_timeout_ms(static_cast<int>(_read_timeout.count()));
     _socket_thread->start();
 
     auto start = platform::now();

@@ -150,9 +150,6 @@ public:
     void set_on_waite_event(std::function<void()> e) { _on_waite_event = std::move(e); }
     // How long stopping a socket thread pauses before waiting for its end.
     void set_stop_pause(std::chrono::milliseconds pause) { _stop_pause = pause; }
-    // How long a packet's bytes may keep the line silent before the connection is given up;
-    // applies from the next connect().
-    void set_read_timeout(std::chrono::milliseconds timeout) { _read_timeout = timeout; }
 
     const std::deque<std::unique_ptr<TClientMsg>>& client_msg_city() const { return _client_msg_city; }
     const std::deque<TClientMsg*>& client_msg_xian() const { return _client_msg_xian; }
@@ -250,7 +247,6 @@ private:
     platform::TDateTime _last_send_time;
     std::string _data_action;
     std::chrono::milliseconds _stop_pause{1500};
-    std::chrono::milliseconds _read_timeout{5000};
 };
 
 } // namespace protocol

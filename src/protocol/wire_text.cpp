@@ -60,12 +60,6 @@ void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const st
     w.skip(static_cast<std::size_t>(p - out));
 }
 
-void get_text(platform::ByteReader& r, std::string& out)
-{
-    auto n = r.get<std::uint16_t>();
-    platform::ansi_to_utf8(r.get_view(n), out);
-}
-
 char* get_texts(platform::ByteReader& r, char* out, std::span<std::uint32_t> ends, std::uint32_t trimmed)
 {
     char* p = out;
@@ -85,9 +79,8 @@ char* get_texts(platform::ByteReader& r, char* out, std::span<std::uint32_t> end
 
 std::string get_text(platform::ByteReader& r)
 {
-    std::string text;
-    get_text(r, text);
-    return text;
+    auto n = r.get<std::uint16_t>();
+    return platform::ansi_to_utf8(r.get_view(n));
 }
 
 std::string fixed_field_text(const char* field, std::size_t size)

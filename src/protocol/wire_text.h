@@ -16,8 +16,6 @@ void put_text(platform::ByteWriter& w, std::string_view utf8);
 // another as put_text puts each.
 void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const std::uint32_t> ends);
 std::string get_text(platform::ByteReader& r);
-// The same, into a string that keeps its capacity.
-void get_text(platform::ByteReader& r, std::string& out);
 // Texts, as many as ends holds, one after another into out, which must have room for three
 // bytes per byte left in r; each one's end, counted from out, goes to ends. The texts whose
 // bit is set in trimmed lose their leading and trailing bytes of value 32 or below. Returns

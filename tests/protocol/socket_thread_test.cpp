@@ -98,7 +98,8 @@ TEST(SocketThread, AsksForRequestBytesOnlyWhenTheOwnerQueuedSome)
     r.thread->set_do_send([&](TSocketThread&) { ++asked; });
     r.thread->start();
     ASSERT_TRUE(pump_until([&] { return asked == 1; })); // the first pass asks once
-    std::this_thread::sleep_for(100ms);                   // about nine idle passes
+    // Long enough for two idle passes, each of which could ask again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * TSocketThread::idle_wait_ms + 100));
     platform::check_synchronize();
     EXPECT_EQ(asked, 1);
     r.thread->request_send();

@@ -5,6 +5,7 @@
 #include "protocol/packet_writer.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -39,11 +40,11 @@ void ReplyWriter::city_flow_list(std::vector<std::int32_t> flow_nos, std::vector
 
 void ReplyWriter::waybill(std::span<const std::uint8_t> packet, std::uint16_t code)
 {
+    if (packet.empty())
+        return;
     auto at = out_->size();
     out_->insert(out_->end(), packet.begin(), packet.end());
-    auto cmd = at + offsetof(protocol::THead_Rec, cmd);
-    (*out_)[cmd] = static_cast<std::uint8_t>(code & 0xFF);
-    (*out_)[cmd + 1] = static_cast<std::uint8_t>(code >> 8);
+    std::memcpy(out_->data() + at + offsetof(protocol::THead_Rec, cmd), &code, sizeof code);
 }
 
 void ReplyWriter::data_line(const std::string& action, const std::string& text)

@@ -254,7 +254,7 @@ bool Server::make_room()
 
 // Out of descriptors, accept() fails whether a client waits or not. The reserve descriptor is
 // given up for a moment to see: a waiting client gets in when a connection that never logged
-// in makes room, else it is closed at once; either way poll() does not report it again and
+// in makes room, else it is closed at once; either way epoll does not report it again and
 // again.
 bool Server::accept_with_reserve(Clock now)
 {

@@ -106,6 +106,7 @@ TEST(MainWindowTest, CitySearchShowsItsResultsOnHalfThePageAndHidesThemAgain)
     auto* results = child<ui::TFrame_search_msg>(&window, "Frame_search_msg1");
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(results->height(), child<QWidget>(&window, "TabSheet4")->height() / 2);
+    ui_test::screenshot(window, "main_city_search");
     QTest::mouseClick(child<QPushButton>(bar, "Button2"), Qt::LeftButton);
     EXPECT_FALSE(results->isVisible());
 }
@@ -138,6 +139,7 @@ TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
     EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 2; }));
     mine->setCurrentIndex(1);
     EXPECT_EQ(searches(), 3);
+    ui_test::screenshot(window, "main_own_waybills");
     clock.advance_s(6);
     EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 4; }));
 
