@@ -4,6 +4,7 @@
 #include "platform/event_hook.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,28 @@ public:
 private:
     // Shared with the clock function, which a socket thread may still call after this is gone.
     std::shared_ptr<std::atomic<std::int64_t>> offset_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+// The core's clock, running, that the test can move ahead: the socket thread still sees
+// time pass between packets while the screens see a long silence or a refresh come due.
+class AdvancedClock {
+public:
+    AdvancedClock()
+    {
+        platform::set_clock([base = platform::now(), start = std::chrono::steady_clock::now(), ahead = ahead_ms_] {
+            const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return base + static_cast<double>(ran.count() + ahead->load()) / ms_per_day;
+        });
+    }
+    ~AdvancedClock() { platform::set_clock({}); }
+    AdvancedClock(const AdvancedClock&) = delete;
+    AdvancedClock& operator=(const AdvancedClock&) = delete;
+
+    void advance_s(int s) { *ahead_ms_ += s * 1000; }
+
+private:
+    // Shared with the clock function, which the server's and the sockets' threads call too.
+    std::shared_ptr<std::atomic<std::int64_t>> ahead_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
 } // namespace test_support

@@ -29,7 +29,9 @@ constexpr int search_bar_height = 34;
 // Shows or hides a control of a frame's own layout, found by its name.
 void show_part(QWidget& frame, const char* name, bool shown)
 {
-    if (auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name)))
+    auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name));
+    Q_ASSERT(part);
+    if (part)
         part->setVisible(shown);
 }
 
@@ -314,8 +316,7 @@ void TFrm_main::on_city_change()
     ui_->PageControl3->setCurrentIndex(0);
     ui_->Frame_city_msg1->set_title(QStringLiteral("实时运单(") + ui_->Frame_city_tree1->caption() + QStringLiteral(")"));
     ui_->Frame_search_param1->reset();
-    if (Frame_search_msg1 && !Frame_search_msg1->isHidden())
-        Frame_search_msg1->hide();
+    do_hide_search();
 }
 
 bool TFrm_main::eventFilter(QObject* watched, QEvent* event)

@@ -56,7 +56,7 @@ void TForComobox::do_drop_down()
 // The combo box's own list never opens: what would open it opens the grid instead.
 bool TForComobox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (FComboBox && watched == static_cast<QObject*>(FComboBox)) {
+    if (watched == static_cast<QObject*>(FComboBox)) {
         const bool press = event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         const bool key = event->type() == QEvent::KeyPress && is_drop_down_key(*static_cast<QKeyEvent*>(event));

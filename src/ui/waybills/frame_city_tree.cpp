@@ -3,6 +3,7 @@
 #include "datamodule/region_lists.h"
 #include "datamodule/tdm.h"
 #include "platform/string_list.h"
+#include "regions/region_directory.h"
 #include "regions/region_tree.h"
 
 #include "ui_frame_city_tree.h"
@@ -100,9 +101,10 @@ void TFrame_city_tree::select_city(const QString& id)
             fill_province(tree.topLevelItem(0));
             found = tree.topLevelItem(0)->child(0);
         }
-    } else {
-        for (int p = 0; p < tree.topLevelItemCount() && !found; ++p) {
-            QTreeWidgetItem* province = tree.topLevelItem(p);
+    } else if (const auto* city = regions::region_directory().get_city(n); city && city->parent_Province) {
+        // Only the city's own province is built, so that a login does not build half the tree.
+        const auto name = QString::fromStdString(city->parent_Province->name);
+        for (QTreeWidgetItem* province : tree.findItems(name, Qt::MatchExactly)) {
             fill_province(province);
             for (int c = 0; c < province->childCount() && !found; ++c)
                 if (code_of(province->child(c)) == n)

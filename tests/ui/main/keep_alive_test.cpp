@@ -1,6 +1,6 @@
 // The keep-alive against a scripted peer: an answered echo lets the tick go on, a silent
 // line leads to a new connection that logs in again with the credentials of this run.
-#include "advanced_clock.h"
+#include "clocks.h"
 #include "local_server.h"
 #include "peer_answers.h"
 #include "protocol/commands.h"
@@ -25,7 +25,7 @@ struct KeepAliveTest : ::testing::Test {
     QWidget window;
     ui::SessionLogin session;
     ui::KeepAlive keep_alive{window, session};
-    ui_test::AdvancedClock clock;
+    test_support::AdvancedClock clock;
 
     // Connected, logged in as a station, and then 13 s without a word from the server.
     void connect_and_fall_silent(bool answer_echo)

@@ -1,6 +1,6 @@
 // The main window on its own: the first tick's login, ticks that come while it runs, the
 // jump to the own waybills, and the commands' captions and visibility.
-#include "advanced_clock.h"
+#include "clocks.h"
 #include "local_server.h"
 #include "peer_answers.h"
 #include "protocol/commands.h"
@@ -121,7 +121,7 @@ TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
             p.send(ui_test::result_for(request, 1, ""));
     });
     ui_test::Station station(peer.port());
-    ui_test::AdvancedClock clock;
+    test_support::AdvancedClock clock;
     ui::TFrm_main window(station.dm());
     ui_test::when_modal_shown([](QWidget* login) {
         child<QLineEdit>(login, "Edit1")->setText("sh01");
@@ -287,10 +287,6 @@ TEST(MainWindowTest, ExitClosesTheWindow)
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(child<QTimer>(&window, "Timer1")->isActive());
 }
-
-} // namespace
-
-namespace {
 
 // Shrunk as far as it goes, the window still gives every control of the search bar room of
 // its own: none is drawn over another.

@@ -1,5 +1,6 @@
 // Two stations against the local waybill server: one publishes, the other takes the waybill,
 // and each step is taken in a view reloaded from the server by the station the rules name.
+#include "clocks.h"
 #include "view_fixture.h"
 #include "widgets.h"
 
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,29 +29,6 @@ using namespace view_test;
 using ui_test::child;
 
 namespace {
-
-// The system clock moved on by whole minutes when the test says so.
-class SteppingClock {
-public:
-    SteppingClock()
-    {
-        const auto start = platform::now();
-        const auto t0 = std::chrono::steady_clock::now();
-        platform::set_clock([start, t0, offset = offset_] {
-            return start + offset->load() +
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 86400.0;
-        });
-    }
-    ~SteppingClock() { platform::set_clock({}); }
-    SteppingClock(const SteppingClock&) = delete;
-    SteppingClock& operator=(const SteppingClock&) = delete;
-
-    void step_a_minute() { *offset_ = *offset_ + 1.0 / (24 * 60); }
-
-private:
-    // Shared with the clock function, which the server's and the sockets' threads call too.
-    std::shared_ptr<std::atomic<double>> offset_ = std::make_shared<std::atomic<double>>(0);
-};
 
 // Runs act from the event loop once pred holds; gives up with give_up after five seconds.
 void act_when(std::function<bool()> pred, std::function<void()> act, std::function<void()> give_up)
@@ -81,7 +58,7 @@ struct TwoStations : ::testing::Test {
     ui::ScriptedMessageBoxes boxes;
     int went_to_my_msg = 0;
     // The server shares the process's clock: each step a minute after the one before.
-    SteppingClock clock;
+    test_support::AdvancedClock clock;
 
     // The number of the seed waybill with these goods; read before any client connects.
     std::int64_t seed_waybill(const std::string& goodsname)
@@ -125,7 +102,7 @@ struct TwoStations : ::testing::Test {
     void step(ui_test::Station& station, std::int64_t id, const char* button, const char* told)
     {
         SCOPED_TRACE(button);
-        clock.step_a_minute();
+        clock.advance_s(60);
         in_view(station, id, [&](ui::TFrm_viewmsg& form) {
             EXPECT_EQ(enabled_actions(form), QStringList{button});
             boxes.answer(ui::button::yes);
@@ -282,10 +259,6 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
         EXPECT_TRUE(form.frame().msg()->is_deal());
     });
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(TwoStations, ASplitTransferShowsItsLegsAndTheirEventsInOneTimeline)
 {
