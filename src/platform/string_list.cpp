@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -14,7 +15,9 @@ constexpr std::string_view bom_utf8 = "\xEF\xBB\xBF";
 constexpr std::string_view bom_utf16le = "\xFF\xFE";
 constexpr std::string_view bom_utf16be = "\xFE\xFF";
 
-std::string decode(std::string_view bytes, TextEncoding& encoding)
+// The text of a file with a byte-order mark; none for an ANSI file, whose lines are decoded
+// one by one so that each keeps the bytes it was read from.
+std::optional<std::string> decode_marked(std::string_view bytes, TextEncoding& encoding)
 {
     if (bytes.starts_with(bom_utf8)) {
         encoding = TextEncoding::Utf8Bom;
@@ -29,7 +32,7 @@ std::string decode(std::string_view bytes, TextEncoding& encoding)
         return utf16_to_utf8(bytes.substr(2), true);
     }
     encoding = TextEncoding::Ansi;
-    return ansi_to_utf8(bytes);
+    return std::nullopt;
 }
 
 std::string encode(const std::string& utf8, TextEncoding encoding)
@@ -172,10 +175,10 @@ bool StringList::load_from_file(const std::filesystem::path& path)
     if (in.bad())
         return false;
     TextEncoding encoding{};
-    std::string utf8 = decode(bytes, encoding);
+    auto marked = decode_marked(bytes, encoding);
     encoding_ = encoding;
-    if (encoding != TextEncoding::Ansi) {
-        set_text(utf8);
+    if (marked) {
+        set_text(*marked);
         return true;
     }
     // Each line keeps the bytes it was read from. CR and LF are never part of a two-byte

@@ -40,6 +40,8 @@ public:
     // connection is up or received bytes remain buffered.
     bool connected();
     std::size_t input_buffer_size() const { return input_.size() - input_start_; }
+    // The peer has ended the connection: nothing more comes than what is buffered.
+    bool peer_closed() const { return peer_closed_; }
     // Takes exactly out.size() bytes from the buffer, reading more as needed. Throws
     // ConnectionError when no new byte comes for timeout_ms or the connection closes.
     void read_bytes(std::span<std::uint8_t> out, int timeout_ms);

@@ -56,7 +56,8 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
     int packets = 0;
     platform::TDateTime last_read = platform::now();
     while (!terminated()) {
-        if (!tcp.connected()) {
+        // Bytes short of a header, left when the server closed, can never make a packet.
+        if (!tcp.connected() || (tcp.peer_closed() && tcp.input_buffer_size() < head_size)) {
             line_closed(packets);
             return;
         }

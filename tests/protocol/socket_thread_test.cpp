@@ -177,6 +177,22 @@ TEST(SocketThread, WhenTheServerClosesThePacketsItSentAreHandedOverAndTheLineCou
     EXPECT_FALSE(r.thread->connected());
 }
 
+TEST(SocketThread, AServerThatClosesInsideAHeaderLeavesTheLineDown)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    r.thread->start();
+    ASSERT_TRUE(peer.wait_for_connections(1));
+    auto bytes = notify(1);
+    auto cut = notify(2);
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 5);
+    peer.send(bytes);
+    peer.disconnect();
+    ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }));
+    EXPECT_EQ(r.batches, (std::vector<std::size_t>{1}));
+    EXPECT_FALSE(r.thread->connected());
+}
+
 TEST(SocketThread, AZeroLengthBodyIsAWholePacketAndElevenBytesAreNone)
 {
     FakePeer peer;
