@@ -9,7 +9,7 @@ namespace testserver_bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One loopback connection to the server, non-blocking, with what it has received so far.
+// One loopback connection to the server, whose reads never wait, with what it has received so far.
 class Peer {
 public:
     explicit Peer(std::uint16_t port);

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 
 namespace testserver_test {
 namespace {

@@ -1,7 +1,6 @@
 #include "waybill_book.h"
 
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
 
 #include <algorithm>
 #include <stdexcept>
