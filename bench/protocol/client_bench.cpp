@@ -36,7 +36,6 @@ struct Session {
                 return make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, ""});
             }));
         });
-        client.set_stop_pause(0ms);
         client.set_server_ip("127.0.0.1");
         client.set_port(peer.port());
         client.set_on_waite_event([] { platform::check_synchronize(); });
@@ -126,7 +125,6 @@ void BM_IdleConnectionCpu(benchmark::State& state)
 {
     PeerProcess peer;
     TClient client;
-    client.set_stop_pause(0ms);
     client.set_server_ip("127.0.0.1");
     client.set_port(peer.port());
     client.connect();

@@ -6,7 +6,6 @@
 #include "platform/event_hook.h"
 #include "platform/paths.h"
 #include "platform/thread.h"
-#include "protocol/host_lookup.h"
 
 #include <cstdint>
 #include <system_error>
@@ -49,7 +48,8 @@ TDM::TDM(TDMSetup setup)
     load_local_setting();
     _client = std::make_unique<protocol::TClient>();
     _client->set_on_waite_event([this] { on_wait_idle(); });
-    _client->set_server_ip(protocol::resolve_host(setup.server_host, true));
+    // Looked up by each connection attempt, off the window's thread.
+    _client->set_server_ip(setup.server_host);
     _client->set_port(server_port);
 }
 

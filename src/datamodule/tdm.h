@@ -27,7 +27,7 @@ class ProgressPrompt;
 struct TDMSetup {
     // The folder that holds "ZINTU/local_setting.txt"; none: the user's documents folder.
     std::optional<std::filesystem::path> documents_path;
-    // Looked up once, at creation, for all its addresses.
+    // A name or address texts separated by ","; looked up anew by every connection attempt.
     std::string server_host = default_server_host;
     // Borrowed, must outlive the module; none: no password is remembered.
     platform::CredentialStore* credentials = nullptr;
@@ -50,6 +50,13 @@ struct PublishOutcome {
     std::int64_t id = 0;
 };
 
+struct PathOutcome {
+    // The routes one per line; empty when there is none or no answer came.
+    std::string routes;
+    // Why no answer came, in the words the user is shown; empty when one came.
+    std::string failure;
+};
+
 struct SearchOutcome {
     bool ok = false;
     // How many waybills match, as the server counted them.
@@ -69,7 +76,8 @@ public:
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
-    // Connects when needed, logs in and remembers the user in the settings.
+    // Connects when needed, logs in and remembers the user in the settings. The accepted login
+    // is held by the client, which logs in with it on every new connection.
     LoginOutcome login(const std::string& user, const std::string& pass, const std::string& softtype);
     // Marks the client logged in as the station of the settings, without asking the server.
     LoginOutcome login_test(const std::string& user, const std::string& pass, const std::string& softtype);
@@ -96,8 +104,8 @@ public:
     // The filter's place, paging and own-waybill fields are the client's to fill.
     SearchOutcome search_msg(const protocol::SearchMsgRequest& filter);
     SearchOutcome search_msg_my(const protocol::SearchMsgRequest& filter);
-    // The routes one per line; empty without both stations or without an answer.
-    std::string get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+    // No routes and no failure without both stations.
+    PathOutcome get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
                          std::int32_t allow_same_city);
     // The feed changes city in any case; false when the choice could not be saved.
     bool change_client_city(std::int32_t city_id);

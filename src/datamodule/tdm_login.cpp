@@ -9,6 +9,7 @@ namespace datamodule {
 namespace {
 
 constexpr const char* busy_text = "成功登陆......";
+constexpr const char* connect_failed_text = "连接服务器失败，请稍后再试！";
 
 std::string test_user_record(const std::string& city, const std::string& station)
 {
@@ -27,9 +28,7 @@ std::string test_user_record(const std::string& city, const std::string& station
 
 bool TDM::ensure_connected()
 {
-    if (!_client->connected())
-        _client->connect();
-    return _client->connected();
+    return _client->connect();
 }
 
 void TDM::start_login(const std::string& user, const std::string& pass, const std::string& softtype)
@@ -53,18 +52,21 @@ void TDM::take_user_record(const std::string& record)
 LoginOutcome TDM::login(const std::string& user, const std::string& pass, const std::string& softtype)
 {
     if (!ensure_connected())
-        return {false, "连接服务器失败，请稍后再试！", false};
+        return {false, connect_failed_text, false};
     start_login(user, pass, softtype);
-    const protocol::TCMD_Result* r = _client->login_and_wait(login_timeout_ms);
+    const protocol::WaitResult r = _client->login_and_wait(login_timeout_ms);
     LoginOutcome out;
     if (_client->logined() && r) {
+        _client->hold_session({user, pass, softtype});
         std::string record = r->msg;
         bool read = load_local_setting();
         take_user_record(record);
         bool saved = save_login(user, pass);
         out = {true, "", !read || !saved};
     } else {
-        out.msg = r ? "登陆失败(" + r->msg + ")！" : "登陆失败！";
+        out.msg = r                                                  ? "登陆失败(" + r->msg + ")！"
+                  : r.failure() == protocol::WaitFailure::line_down ? connect_failed_text
+                                                                    : "登陆失败！";
     }
     hide_progress();
     return out;
@@ -83,7 +85,7 @@ bool TDM::save_login(const std::string& user, const std::string& pass)
 LoginOutcome TDM::login_test(const std::string& user, const std::string& pass, const std::string& softtype)
 {
     if (!ensure_connected())
-        return {false, "连接服务器失败，请稍后再试！", false};
+        return {false, connect_failed_text, false};
     start_login(user, pass, softtype);
     _client->set_logined(true);
     bool read = load_local_setting();

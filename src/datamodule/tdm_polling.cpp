@@ -21,9 +21,11 @@ std::int64_t age_ms(platform::TDateTime stamp)
 
 } // namespace
 
+// Nothing is asked while the line is down: the requests would only pile up for the next
+// connection, where the feed asks afresh anyway.
 void TDM::do_on_timer()
 {
-    if (!_client->logined())
+    if (!_client->logined() || _client->line_down())
         return;
     if (age_ms(_client->get_flow_no_refresh_time()) > flow_no_refresh_interval_ms)
         _client->get_flow_no_refresh();

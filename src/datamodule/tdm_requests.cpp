@@ -13,7 +13,11 @@ PublishOutcome TDM::add_clientmsg(protocol::TClientMsg& msg)
 
 PublishOutcome TDM::add_msg(protocol::TClientMsg& msg, int timeout)
 {
-    const protocol::TCMD_Result* r = _client->add_msg_and_wait(msg, timeout);
+    const protocol::WaitResult r = _client->add_msg_and_wait(msg, timeout);
+    if (r.outcome_unknown())
+        return {false, "发布结果未知：服务器没有及时回答。请在“我的运单”中查看运单是否已发布，再决定是否重发。", 0};
+    if (r.failure() == protocol::WaitFailure::line_down)
+        return {false, "发布失败（网络连接中断，未能发送），请稍后再试！", 0};
     if (!r)
         return {false, "发布失败，请稍后再试！", 0};
     if (r->v <= 0)
@@ -44,14 +48,19 @@ SearchOutcome TDM::search_msg_my(const protocol::SearchMsgRequest& filter)
     return search_outcome(_client->search_msg_my_and_wait(login_city_id, filter, request_timeout_ms));
 }
 
-std::string TDM::get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+PathOutcome TDM::get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
                           std::int32_t allow_same_city)
 {
     if (s_from.empty() || s_to.empty())
         return {};
-    const protocol::TCMD_Result* r =
+    const protocol::WaitResult r =
         _client->get_path_msg_and_wait(s_from, s_to, max_path, allow_same_city, request_timeout_ms);
-    return r ? r->msg : std::string();
+    if (r)
+        return {r->msg, {}};
+    // The same station at both ends is asked nothing: there is simply no route.
+    if (r.failure() == protocol::WaitFailure::none)
+        return {};
+    return {{}, protocol::wait_failure_text(r.failure())};
 }
 
 bool TDM::change_client_city(std::int32_t city_id)

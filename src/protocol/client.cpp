@@ -7,7 +7,6 @@
 #include "protocol/replies.h"
 #include "protocol/socket_thread.h"
 
-#include <thread>
 
 namespace protocol {
 
@@ -25,62 +24,13 @@ TClient::TClient()
 {
 }
 
+// Every thread goes before the lists its hand-overs fill; each one's end is awaited while its
+// pending hand-overs still run.
 TClient::~TClient()
 {
-    stop_socket_thread();
+    retire_socket_thread();
+    _retired.clear();
     // The search index only observes; clearing the lists is all the freeing there is.
-}
-
-bool TClient::connect()
-{
-    _connect_time = platform::now();
-    create_socket_thread();
-    _socket_thread->set_server_ip(_server_ip);
-    _socket_thread->set_port(_port);
-    _socket_thread->start();
-
-    auto start = platform::now();
-    for (int i = 0; i <= connect_wait_ms; ++i) {
-        // A thread whose attempt already failed has ended; waiting longer cannot help.
-        if (_socket_thread->connected() || _socket_thread->finished())
-            break;
-        if (platform::milliseconds_between(platform::now(), start) > connect_wait_ms)
-            break;
-        do_waite();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    _connected = _socket_thread->connected();
-    if (_connected) {
-        _state = "已连接";
-        _last_receive_time = platform::now();
-    }
-    return _connected;
-}
-
-bool TClient::connected() const
-{
-    return _connected && _socket_thread && _socket_thread->connected();
-}
-
-void TClient::create_socket_thread()
-{
-    stop_socket_thread();
-    _socket_thread = std::make_unique<TSocketThread>();
-    _socket_thread->set_on_cmd([this](TSocketThread& t) {
-        do_on_cmd(t.ms_receive);
-        t.ms_receive.clear();
-    });
-    _socket_thread->set_do_send([this](TSocketThread& t) { do_on_send(t.ms_send); });
-}
-
-void TClient::stop_socket_thread()
-{
-    if (!_socket_thread)
-        return;
-    _socket_thread->terminate();
-    std::this_thread::sleep_for(_stop_pause);
-    auto thread = std::move(_socket_thread);
-    thread.reset(); // waits for the run to end, running its pending hand-overs meanwhile
 }
 
 void TClient::set_logined(bool v)
@@ -90,52 +40,10 @@ void TClient::set_logined(bool v)
     _logined = v;
 }
 
-void TClient::do_on_send(std::vector<std::uint8_t>& out)
-{
-    if (!_socket_thread)
-        return;
-    if (!_ms_send.empty())
-        _last_send_time = platform::now();
-    out.insert(out.end(), _ms_send.begin(), _ms_send.end());
-    _ms_send.clear();
-}
-
 void TClient::do_waite()
 {
     if (_on_waite_event)
         _on_waite_event();
-}
-
-RequestNo TClient::queue_request(std::size_t buffer_size, const Builder& build)
-{
-    std::vector<std::uint8_t> buffer(buffer_size);
-    std::int32_t seq = _flow_no + 1;
-    auto size = build(buffer, seq);
-    if (!size)
-        return std::nullopt;
-    _flow_no = seq;
-    _ms_send.insert(_ms_send.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*size));
-    if (_socket_thread)
-        _socket_thread->request_send();
-    return seq;
-}
-
-const TCMD_Result* TClient::write_for_result(int timeout, RequestNo no)
-{
-    if (timeout < 0 || !no)
-        return nullptr;
-    auto key = static_cast<std::uint32_t>(*no);
-    auto start = platform::now();
-    for (int i = 0; i <= timeout; ++i) {
-        if (auto it = _result_dict.find(key); it != _result_dict.end())
-            return it->second.get();
-        if (platform::milliseconds_between(platform::now(), start) > timeout)
-            return nullptr;
-        do_waite();
-        // Wakes at once when the socket thread hands a batch over, else after 1 ms.
-        platform::wait_for_synchronize(std::chrono::milliseconds(1));
-    }
-    return nullptr;
 }
 
 // Dispatch. Every packet in the batch is whole (the socket thread only appends whole
@@ -185,10 +93,14 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
         return;
     auto result = std::make_unique<TCMD_Result>(
         TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
+    const TCMD_Result& stored = *result;
     store_result(std::move(result));
     if (r->cmd == cmd_login && r->v > 0) {
         _state = "已登陆";
         _logined = true;
+    }
+    if (r->cmd == cmd_login && _session_login_no == static_cast<std::int32_t>(r->seq)) {
+        on_session_login_result(stored);
     } else if (r->cmd == cmd_get_city_msg) {
         _is_on_get_city_msg = false;
         _city_id_map.clear();

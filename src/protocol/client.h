@@ -3,6 +3,7 @@
 #include "platform/date_time.h"
 #include "platform/string_list.h"
 #include "protocol/requests.h"
+#include "protocol/wait_result.h"
 
 #include <array>
 #include <chrono>
@@ -25,28 +26,52 @@ class TSocketThread;
 // The client version sent with every login; set once before the first login.
 extern std::string client_version;
 
-// The server's answer to one request, found by the request's sequence number.
-struct TCMD_Result {
-    platform::TDateTime time = 0;
-    std::uint16_t cmd = 0;
-    std::uint32_t flow_no = 0;
-    std::int32_t v = 0;
-    std::int64_t id_msg = 0;
-    std::string msg;
-};
-
 // A request's sequence number, or none when the request was refused (its packet would not
 // fit its buffer) and nothing was sent.
 using RequestNo = std::optional<std::int32_t>;
+
+// What the user typed to log in, kept for the run so that every new connection logs in again.
+struct SessionLogin {
+    std::string user;
+    std::string pass;
+    std::string softtype;
+};
+
+// The life of the line, as the client keeps it.
+enum class LineState {
+    // No connection: none was asked for yet, or the last attempt failed and the next one waits.
+    offline,
+    // A socket thread is connecting.
+    connecting,
+    // Connected; the login of the held session has gone out and its answer is awaited.
+    logging_in,
+    // Connected, and logged in when a session is held: queued requests go out.
+    up,
+    // Connected, but the server refused the held session's login; it is tried again later.
+    refused,
+};
 
 // The server client. It lives on the main thread: requests are queued and handed to the
 // socket thread in its idle passes; received packets arrive in batches through do_on_cmd.
 // A waiting method keeps the caller's event loop alive through on_waite_event and returns
 // a result that the client owns and the caller only borrows.
+//
+// The client alone owns the line's life (client_line.cpp): whoever asks for a connection,
+// keep_line() notices a dropped or silent line, connects anew and, once a session is held,
+// logs in first on every new connection; queued requests wait for that login. Nothing of it
+// blocks or pumps the event loop, so it may run from any timer, also inside a modal dialog.
 class TClient {
 public:
     static constexpr std::size_t request_buffer_size = 1024;
     static constexpr int connect_wait_ms = 6000;
+    // The keep-alive's rules: a line silent this long is asked for an echo; when the echo
+    // brings nothing within echo_wait_ms, the line is given up and connected anew.
+    static constexpr int silence_limit_ms = 12000;
+    static constexpr int echo_wait_ms = 1000;
+    // After a failed attempt the next one waits this long.
+    static constexpr int retry_pause_ms = 2000;
+    // A refused or unanswered login of the held session is tried again this often.
+    static constexpr int login_retry_ms = 12000;
     static constexpr std::size_t result_table_limit = 200;
     static constexpr std::uint32_t result_keep_recent = 50;
     static constexpr int max_city_msg_count = 5000;
@@ -57,56 +82,69 @@ public:
     TClient(const TClient&) = delete;
     TClient& operator=(const TClient&) = delete;
 
-    // Connection. connect() starts a new socket thread and waits for the connection.
+    // Connection. connect() asks for the line when it is not up and waits, pumping the caller's
+    // event loop, until the attempt has connected or failed; keep_line() then keeps it.
     bool connect();
     void set_logined(bool v);
+    // The keep-alive step: call it often (a timer); it never blocks.
+    void keep_line();
+    // From now on every new connection logs in with these first.
+    void hold_session(SessionLogin login) { _session = std::move(login); }
+    const std::optional<SessionLogin>& session() const { return _session; }
+    LineState line_state() const { return _line; }
+    // Queued requests go out: connected, and logged in when a session is held.
+    bool line_up() const { return _line == LineState::up; }
+    // The line was asked for and is not up: requests would only wait.
+    bool line_down() const { return _line_wanted && _line != LineState::up; }
+    // The server's words when it refused the held session's login.
+    const std::string& login_refusal() const { return _login_refusal; }
 
     // Requests, each returning its sequence number, and their waiting twins.
     RequestNo echo();
     RequestNo login();
-    const TCMD_Result* login_and_wait(int timeout);
+    WaitResult login_and_wait(int timeout);
     RequestNo add_msg(TClientMsg& msg);
-    const TCMD_Result* add_msg_and_wait(TClientMsg& msg, int timeout);
+    WaitResult add_msg_and_wait(TClientMsg& msg, int timeout);
     // Searches in the current city; the client fills the city, the start number and the
     // page size of 50.
     RequestNo search_msg(const SearchMsgRequest& filter);
-    const TCMD_Result* search_msg_and_wait(const SearchMsgRequest& filter, int timeout);
+    WaitResult search_msg_and_wait(const SearchMsgRequest& filter, int timeout);
     // Searches the logged-in station's own waybills.
     RequestNo search_msg_my(std::int32_t login_city_id, const SearchMsgRequest& filter);
-    const TCMD_Result* search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
+    WaitResult search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
                                               int timeout);
     RequestNo get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
                        std::int32_t allow_same_city);
-    const TCMD_Result* get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
+    WaitResult get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
                                              std::int32_t max_path, std::int32_t allow_same_city, int timeout);
     RequestNo data_action(const std::string& action, const std::string& p1, const std::string& p2,
                           const std::string& p3);
-    const TCMD_Result* data_action_and_wait(const std::string& action, const std::string& p1,
+    WaitResult data_action_and_wait(const std::string& action, const std::string& p1,
                                             const std::string& p2, const std::string& p3, int timeout);
     RequestNo deal(std::int64_t id, std::int32_t data, const std::string& deal_param);
-    const TCMD_Result* deal_wait(std::int64_t id, std::int32_t data, const std::string& deal_param, int timeout);
+    WaitResult deal_wait(std::int64_t id, std::int32_t data, const std::string& deal_param, int timeout);
     RequestNo change_status(std::int64_t id, std::int32_t status);
-    const TCMD_Result* change_status_and_wait(std::int64_t id, std::int32_t status, int timeout);
+    WaitResult change_status_and_wait(std::int64_t id, std::int32_t status, int timeout);
     RequestNo get_msg(std::int64_t id, std::int32_t option);
-    const TCMD_Result* get_msg_and_wait(std::int64_t id, std::int32_t option, int timeout);
+    WaitResult get_msg_and_wait(std::int64_t id, std::int32_t option, int timeout);
     RequestNo get_city_msg();
-    const TCMD_Result* get_city_msg_and_wait(int timeout);
+    WaitResult get_city_msg_and_wait(int timeout);
     RequestNo get_flow_no_refresh();
 
     // Further requests: search by places, application messages and JSON requests.
     RequestNo search(const SearchRequest& params);
-    const TCMD_Result* search_and_wait(const SearchRequest& params, int timeout);
+    WaitResult search_and_wait(const SearchRequest& params, int timeout);
     RequestNo select_app_msg(const std::string& param);
-    const TCMD_Result* select_app_msg_and_wait(const std::string& param, int timeout);
+    WaitResult select_app_msg_and_wait(const std::string& param, int timeout);
     RequestNo action_app_msg(const std::string& param);
-    const TCMD_Result* action_app_msg_and_wait(const std::string& param, int timeout);
+    WaitResult action_app_msg_and_wait(const std::string& param, int timeout);
     RequestNo json_login();
-    const TCMD_Result* json_login_and_wait(int timeout);
+    WaitResult json_login_and_wait(int timeout);
     RequestNo json_action(const std::string& param);
-    const TCMD_Result* json_action_and_wait(const std::string& param, int timeout);
+    WaitResult json_action_and_wait(const std::string& param, int timeout);
 
     // The result stored under a sequence number, waiting at most timeout ms for it.
-    const TCMD_Result* write_for_result(int timeout, RequestNo no);
+    WaitResult write_for_result(int timeout, RequestNo no);
 
     // Feed and search lists.
     void change_city(std::int32_t a_city_id);
@@ -148,8 +186,6 @@ public:
     std::int32_t port() const { return _port; }
     void set_port(std::int32_t v) { _port = v; }
     void set_on_waite_event(std::function<void()> e) { _on_waite_event = std::move(e); }
-    // How long stopping a socket thread pauses before waiting for its end.
-    void set_stop_pause(std::chrono::milliseconds pause) { _stop_pause = pause; }
 
     const std::deque<std::unique_ptr<TClientMsg>>& client_msg_city() const { return _client_msg_city; }
     const std::deque<TClientMsg*>& client_msg_xian() const { return _client_msg_xian; }
@@ -178,10 +214,28 @@ private:
     // Builds a packet with the next sequence number and queues it. The number is taken only
     // when the packet fits its buffer; a refused request sends nothing and returns none.
     RequestNo queue_request(std::size_t buffer_size, const Builder& build);
+    // Builds a packet with the next sequence number and appends it to out.
+    RequestNo build_packet_into(std::vector<std::uint8_t>& out, const Builder& build,
+                                std::size_t buffer_size = request_buffer_size);
 
-    void create_socket_thread();
-    void stop_socket_thread();
-    void do_on_send(std::vector<std::uint8_t>& out);
+    // A queued request that has not been handed to a socket thread yet.
+    struct QueuedRequest {
+        std::int32_t seq;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void start_connect();
+    void retire_socket_thread();
+    void reap_retired_threads();
+    void on_connected();
+    void on_line_lost();
+    void keep_silence_rule();
+    void send_session_login();
+    void on_session_login_result(const TCMD_Result& r);
+    void drop_queue(WaitFailure why);
+    bool withdraw(std::int32_t seq);
+    void wake_socket_thread();
+    void do_on_send(TSocketThread& thread);
     void do_waite();
     void store_result(std::unique_ptr<TCMD_Result> result);
 
@@ -206,12 +260,26 @@ private:
     TClientMsg* search_copy(std::int64_t id) const;
 
     std::unique_ptr<TSocketThread> _socket_thread;
+    // Threads of given-up connections, left to end by themselves; a packet they still hand over
+    // is dispatched, but they take no requests.
+    std::vector<std::unique_ptr<TSocketThread>> _retired;
+    LineState _line = LineState::offline;
+    // Someone asked for the line: from then on it is kept.
+    bool _line_wanted = false;
+    platform::TDateTime _attempt_time = 0;
+    platform::TDateTime _echo_time = 0;
+    bool _echo_pending = false;
+    std::optional<SessionLogin> _session;
+    RequestNo _session_login_no;
+    platform::TDateTime _session_login_time = 0;
+    std::string _login_refusal;
+    // Requests withdrawn unsent while nobody waited for them yet, with the reason the wait gets.
+    std::unordered_map<std::int32_t, WaitFailure> _dropped;
     std::int32_t _city_id = 0;
     std::int32_t _xian_id = 0;
     std::string _user;
     std::string _pass;
     std::string _softtype;
-    bool _connected = false;
     bool _logined = false;
     std::int32_t _flow_no = 0;
     std::unordered_map<std::uint32_t, std::unique_ptr<TCMD_Result>> _result_dict;
@@ -224,7 +292,10 @@ private:
     std::vector<std::unique_ptr<TClientMsg>> _client_msg_get;
     std::int64_t _all_msg_count = 0;
     std::string _state;
-    std::vector<std::uint8_t> _ms_send;
+    std::deque<QueuedRequest> _ms_send;
+    // The line's own packets (the session's login, the echo), which go out ahead of the queue
+    // and also before the login has been accepted.
+    std::vector<std::uint8_t> _line_send;
     std::string _server_ip;
     std::int32_t _port = 0;
     std::int32_t _city_flow_no_max = -1;
@@ -246,7 +317,6 @@ private:
     platform::TDateTime _last_receive_time;
     platform::TDateTime _last_send_time;
     std::string _data_action;
-    std::chrono::milliseconds _stop_pause{1500};
 };
 
 } // namespace protocol

@@ -29,7 +29,7 @@ RequestNo TClient::search(const SearchRequest& params)
     return no;
 }
 
-const TCMD_Result* TClient::search_and_wait(const SearchRequest& params, int timeout)
+WaitResult TClient::search_and_wait(const SearchRequest& params, int timeout)
 {
     return write_for_result(timeout, search(params));
 }
@@ -40,7 +40,7 @@ RequestNo TClient::select_app_msg(const std::string& param)
                          [&](Buffer b, std::int32_t seq) { return make_cmd_select_app_msg(b, seq, param); });
 }
 
-const TCMD_Result* TClient::select_app_msg_and_wait(const std::string& param, int timeout)
+WaitResult TClient::select_app_msg_and_wait(const std::string& param, int timeout)
 {
     return write_for_result(timeout, select_app_msg(param));
 }
@@ -51,7 +51,7 @@ RequestNo TClient::action_app_msg(const std::string& param)
                          [&](Buffer b, std::int32_t seq) { return make_cmd_action_app_msg(b, seq, param); });
 }
 
-const TCMD_Result* TClient::action_app_msg_and_wait(const std::string& param, int timeout)
+WaitResult TClient::action_app_msg_and_wait(const std::string& param, int timeout)
 {
     return write_for_result(timeout, action_app_msg(param));
 }
@@ -64,7 +64,7 @@ RequestNo TClient::json_login()
     return queue_request(json_buffer_size(json), [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
 }
 
-const TCMD_Result* TClient::json_login_and_wait(int timeout)
+WaitResult TClient::json_login_and_wait(int timeout)
 {
     return write_for_result(timeout, json_login());
 }
@@ -75,7 +75,7 @@ RequestNo TClient::json_action(const std::string& param)
     return queue_request(json_buffer_size(json), [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
 }
 
-const TCMD_Result* TClient::json_action_and_wait(const std::string& param, int timeout)
+WaitResult TClient::json_action_and_wait(const std::string& param, int timeout)
 {
     return write_for_result(timeout, json_action(param));
 }

@@ -48,7 +48,7 @@ RequestNo TClient::get_city_msg()
                          [&](Buffer b, std::int32_t seq) { return make_cmd_get_city_msg(b, seq, r); });
 }
 
-const TCMD_Result* TClient::get_city_msg_and_wait(int timeout)
+WaitResult TClient::get_city_msg_and_wait(int timeout)
 {
     return write_for_result(timeout, get_city_msg());
 }

@@ -20,7 +20,7 @@ RequestNo TClient::login()
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_login(b, seq, r); });
 }
 
-const TCMD_Result* TClient::login_and_wait(int timeout)
+WaitResult TClient::login_and_wait(int timeout)
 {
     return write_for_result(timeout, login());
 }
@@ -40,7 +40,7 @@ RequestNo TClient::add_msg(TClientMsg& msg)
     return no;
 }
 
-const TCMD_Result* TClient::add_msg_and_wait(TClientMsg& msg, int timeout)
+WaitResult TClient::add_msg_and_wait(TClientMsg& msg, int timeout)
 {
     return write_for_result(timeout, add_msg(msg));
 }
@@ -55,7 +55,7 @@ RequestNo TClient::search_msg(const SearchMsgRequest& filter)
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
 }
 
-const TCMD_Result* TClient::search_msg_and_wait(const SearchMsgRequest& filter, int timeout)
+WaitResult TClient::search_msg_and_wait(const SearchMsgRequest& filter, int timeout)
 {
     return write_for_result(timeout, search_msg(filter));
 }
@@ -72,7 +72,7 @@ RequestNo TClient::search_msg_my(std::int32_t login_city_id, const SearchMsgRequ
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
 }
 
-const TCMD_Result* TClient::search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
+WaitResult TClient::search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
                                                    int timeout)
 {
     return write_for_result(timeout, search_msg_my(login_city_id, filter));
@@ -85,7 +85,7 @@ RequestNo TClient::get_path(const std::string& s_from, const std::string& s_to, 
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_get_path(b, seq, r); });
 }
 
-const TCMD_Result* TClient::get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
+WaitResult TClient::get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
                                                   std::int32_t max_path, std::int32_t allow_same_city, int timeout)
 {
     if (s_from == s_to)
@@ -101,10 +101,10 @@ RequestNo TClient::data_action(const std::string& action, const std::string& p1,
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_data_action(b, seq, r); });
 }
 
-const TCMD_Result* TClient::data_action_and_wait(const std::string& action, const std::string& p1,
+WaitResult TClient::data_action_and_wait(const std::string& action, const std::string& p1,
                                                  const std::string& p2, const std::string& p3, int timeout)
 {
-    const TCMD_Result* r = write_for_result(timeout, data_action(action, p1, p2, p3));
+    WaitResult r = write_for_result(timeout, data_action(action, p1, p2, p3));
     if (r)
         _data_action += r->msg;
     return r;
@@ -116,7 +116,7 @@ RequestNo TClient::deal(std::int64_t id, std::int32_t data, const std::string& d
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_deal(b, seq, r); });
 }
 
-const TCMD_Result* TClient::deal_wait(std::int64_t id, std::int32_t data, const std::string& deal_param, int timeout)
+WaitResult TClient::deal_wait(std::int64_t id, std::int32_t data, const std::string& deal_param, int timeout)
 {
     return write_for_result(timeout, deal(id, data, deal_param));
 }
@@ -128,7 +128,7 @@ RequestNo TClient::change_status(std::int64_t id, std::int32_t status)
                          [&](Buffer b, std::int32_t seq) { return make_cmd_change_status(b, seq, r); });
 }
 
-const TCMD_Result* TClient::change_status_and_wait(std::int64_t id, std::int32_t status, int timeout)
+WaitResult TClient::change_status_and_wait(std::int64_t id, std::int32_t status, int timeout)
 {
     return write_for_result(timeout, change_status(id, status));
 }
@@ -139,7 +139,7 @@ RequestNo TClient::get_msg(std::int64_t id, std::int32_t option)
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_get_msg(b, seq, r); });
 }
 
-const TCMD_Result* TClient::get_msg_and_wait(std::int64_t id, std::int32_t option, int timeout)
+WaitResult TClient::get_msg_and_wait(std::int64_t id, std::int32_t option, int timeout)
 {
     clear_client_msg_get();
     return write_for_result(timeout, get_msg(id, option));

@@ -1,6 +1,8 @@
 #include "protocol/host_lookup.h"
 
 #include "platform/host_lookup.h"
+#include "platform/text.h"
+#include "protocol/split_text.h"
 
 #include <arpa/inet.h>
 
@@ -31,6 +33,20 @@ std::string join_addresses(const std::vector<std::uint32_t>& addresses, bool all
 std::string resolve_host(const std::string& name, bool all)
 {
     return join_addresses(platform::lookup_ipv4(name), all);
+}
+
+std::string resolve_hosts(const std::string& names)
+{
+    std::string result;
+    for (const std::string& name : split_text(names, ",")) {
+        std::string addresses = resolve_host(std::string(platform::trim_blanks(name)), true);
+        if (addresses.empty())
+            continue;
+        if (!result.empty())
+            result += ",";
+        result += addresses;
+    }
+    return result;
 }
 
 } // namespace protocol

@@ -10,6 +10,10 @@ namespace protocol {
 // the name does not resolve.
 std::string resolve_host(const std::string& name, bool all);
 
+// Every host of a comma-separated list (names or address texts), resolved to all its
+// addresses and joined by ","; hosts that do not resolve are left out.
+std::string resolve_hosts(const std::string& names);
+
 // The dotted decimal texts of addresses in network byte order; with all, every address
 // joined by ",", else only the first.
 std::string join_addresses(const std::vector<std::uint32_t>& addresses, bool all);

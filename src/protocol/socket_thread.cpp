@@ -2,6 +2,7 @@
 
 #include "platform/date_time.h"
 #include "protocol/head_rec.h"
+#include "protocol/host_lookup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,10 +42,17 @@ void TSocketThread::call_on_cmd()
         _on_cmd_event(*this);
 }
 
+// The host is looked up here, not by the owner: a slow name server must not hold the window.
 void TSocketThread::execute()
 {
+    // However the run ends (a closed line, a failed write, a throwing hand-over), the owner
+    // must see the line as down.
+    struct MarkDown {
+        std::atomic<bool>& connected;
+        ~MarkDown() { connected = false; }
+    } mark_down{_connected};
     auto tcp = std::make_unique<platform::TcpConnection>();
-    _connected = tcp->connect(_server_ip, static_cast<std::uint16_t>(_port), connect_timeout_ms,
+    _connected = tcp->connect(resolve_hosts(_server_ip), static_cast<std::uint16_t>(_port), connect_timeout_ms,
                               [this] { return terminated(); });
     if (!_connected)
         return;
@@ -86,8 +94,13 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
         write_send_buffer(tcp);
         // A batch is handed over once its quiet gap has passed, not on a pass that happens
         // to come after it: the line is not woken for nothing while the gap runs.
-        const auto wait_ms = packets > 0 ? quiet_gap_ms - quiet_ms(last_read) : idle_wait_ms;
-        tcp.wait_for_input(static_cast<int>(std::max<std::int64_t>(wait_ms, 1)), _wakeup);
+        // Packets already buffered (left by a full batch) are read at once: waiting would only
+        // wake for bytes still to come.
+        const auto wait_ms = tcp.input_buffer_size() >= head_size ? 0
+                             : packets > 0                         ? quiet_gap_ms - quiet_ms(last_read)
+                                                                   : idle_wait_ms;
+        if (wait_ms > 0)
+            tcp.wait_for_input(static_cast<int>(wait_ms), _wakeup);
     }
 }
 

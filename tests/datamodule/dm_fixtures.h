@@ -47,7 +47,6 @@ struct DmParts {
         setup.credentials = with_store ? &store : nullptr;
         setup.progress = &progress;
         auto dm = std::make_unique<datamodule::TDM>(setup);
-        dm->client().set_stop_pause(std::chrono::milliseconds(0));
         dm->client().set_port(port);
         return dm;
     }

@@ -274,7 +274,6 @@ TEST(LocalSettings, NoDocumentsFolderIsASettingsFailure)
         setup.documents_path = std::filesystem::path();
         setup.server_host = "127.0.0.1";
         TDM dm(setup);
-        dm.client().set_stop_pause(std::chrono::milliseconds(0));
         dm.client().set_port(peer.port());
 
         auto out = dm.login("shanghai", "secret", "1");

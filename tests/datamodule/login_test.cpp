@@ -120,7 +120,6 @@ TEST(LoginWithoutServer, UnresolvedHostLeavesNoAddressToConnectTo)
     setup.documents_path = parts.docs.path();
     setup.server_host = "";
     TDM dm(setup);
-    dm.client().set_stop_pause(std::chrono::milliseconds(0));
     EXPECT_EQ(dm.client().server_ip(), "");
     EXPECT_EQ(dm.client().port(), 27272);
     EXPECT_EQ(dm.login("shanghai", "secret", "1").msg, "连接服务器失败，请稍后再试！");

@@ -73,12 +73,14 @@ TEST_F(Requests, UnansweredRequestsFailAfterTheirTimeOut)
     auto found = dm->search_msg({});
     auto routes = dm->get_path("南京站", "上海站", 3, 0);
 
+    // The requests went out: whether the server acted is unknown, and the user is told so.
     EXPECT_FALSE(published.ok);
-    EXPECT_EQ(published.result_str, "发布失败，请稍后再试！");
+    EXPECT_NE(published.result_str.find("发布结果未知"), std::string::npos) << published.result_str;
     EXPECT_FALSE(found.ok);
     EXPECT_EQ(found.count, 0);
     EXPECT_EQ(found.msg, "");
-    EXPECT_EQ(routes, "");
+    EXPECT_EQ(routes.routes, "");
+    EXPECT_EQ(routes.failure, "服务器没有及时回答，结果未知");
     EXPECT_GT(clock.elapsed_ms(), 3 * TDM::request_timeout_ms);
 }
 
@@ -122,9 +124,12 @@ TEST_F(Requests, OwnSearchAsksInTheLoginCity)
 TEST_F(Requests, RouteQueryNeedsBothStations)
 {
     answer(peer, protocol::cmd_get_path, 1, "南京站->上海站\r\n");
-    EXPECT_EQ(dm->get_path("南京站", "", 3, 0), "");
-    EXPECT_EQ(dm->get_path("", "上海站", 3, 0), "");
+    for (auto [from, to] : {std::pair{"南京站", ""}, std::pair{"", "上海站"}}) {
+        auto none = dm->get_path(from, to, 3, 0);
+        EXPECT_EQ(none.routes, "");
+        EXPECT_EQ(none.failure, "");
+    }
     EXPECT_EQ(dm->client().echo(), 1); // nothing was queued before
 
-    EXPECT_EQ(dm->get_path("南京站", "上海站", 3, 0), "南京站->上海站\r\n");
+    EXPECT_EQ(dm->get_path("南京站", "上海站", 3, 0).routes, "南京站->上海站\r\n");
 }

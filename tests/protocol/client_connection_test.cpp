@@ -25,7 +25,6 @@ struct Connected {
 
     Connected()
     {
-        client.set_stop_pause(0ms);
         client.set_server_ip("127.0.0.1");
         client.set_port(peer.port());
         client.set_on_waite_event([] { platform::check_synchronize(); });
@@ -108,7 +107,6 @@ TEST(ClientConnection, ConnectFailsWithinItsTimeOut)
         FakePeer gone;
         closed_port = gone.port();
     }
-    client.set_stop_pause(0ms);
     client.set_server_ip("127.0.0.1");
     client.set_port(closed_port);
     client.set_on_waite_event([] { platform::check_synchronize(); });
@@ -147,7 +145,7 @@ TEST(ClientConnection, ReconnectKeepsTheQueueAndTheLogin)
     ASSERT_TRUE(c.client.connect());
     ASSERT_NE(c.client.login_and_wait(5000), nullptr);
     c.peer.disconnect();
-    ASSERT_TRUE(pump_until([&] { return c.peer.disconnects() == 1; }));
+    ASSERT_TRUE(pump_until([&] { return !c.client.connected(); }));
 
     c.client.echo(); // queued; the old thread's line is gone
     ASSERT_TRUE(c.client.connect());
@@ -191,7 +189,6 @@ TEST(ClientConnection, DestroyingAConnectedClientClosesItsLine)
     FakePeer peer;
     {
         TClient client;
-        client.set_stop_pause(0ms);
         client.set_server_ip("127.0.0.1");
         client.set_port(peer.port());
         client.set_on_waite_event([] { platform::check_synchronize(); });

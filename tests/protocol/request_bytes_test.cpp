@@ -31,7 +31,6 @@ std::vector<std::uint8_t> first_request(const std::function<void(TClient&)>& que
 {
     test_support::FakePeer peer;
     TClient client;
-    client.set_stop_pause(std::chrono::milliseconds(0));
     client.set_server_ip("127.0.0.1");
     client.set_port(peer.port());
     client.set_on_waite_event([] { platform::check_synchronize(); });

@@ -17,7 +17,6 @@ struct SentRequests : testing::Test {
 
     SentRequests()
     {
-        client.set_stop_pause(std::chrono::milliseconds(0));
         client.set_server_ip("127.0.0.1");
         client.set_port(peer.port());
         client.set_on_waite_event([] { platform::check_synchronize(); });

@@ -128,6 +128,7 @@ TEST(SocketThread, AHandlerThatThrowsEndsTheRunAndClosesTheLine)
     ASSERT_TRUE(peer.wait_for_connections(1));
     peer.send(notify(1));
     ASSERT_TRUE(pump_until([&] { return r.thread->finished(); }));
+    EXPECT_FALSE(r.thread->connected());
     EXPECT_TRUE(peer.wait_for_disconnects(1));
     r.thread.reset(); // destroying a finished thread returns at once
 }

@@ -23,7 +23,6 @@ protected:
     {
         ServerFixture::SetUp();
         protocol::client_version = "2017-05-25";
-        client_.set_stop_pause(0ms);
         client_.set_server_ip("127.0.0.1");
         client_.set_port(server_->port());
         client_.set_on_waite_event([] { platform::check_synchronize(); });
@@ -47,7 +46,6 @@ struct OtherClient {
 
     OtherClient(std::uint16_t port, const char* user, const char* pass)
     {
-        client.set_stop_pause(0ms);
         client.set_server_ip("127.0.0.1");
         client.set_port(port);
         client.set_on_waite_event([] { platform::check_synchronize(); });
@@ -103,13 +101,13 @@ TEST_F(ClientEndToEndTest, LoginPublishAndCityFeed)
     protocol::TClientMsg msg;
     static_cast<protocol::TMsg&>(msg) = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100},
                                                      "端到端测试货物");
-    const auto* published = client_.add_msg_and_wait(msg, 5000);
+    const protocol::WaitResult published = client_.add_msg_and_wait(msg, 5000);
     ASSERT_TRUE(published);
     ASSERT_EQ(published->v, 1) << published->msg;
     auto id = published->id_msg;
 
     client_.change_city(320100);
-    const auto* loaded = client_.get_city_msg_and_wait(5000);
+    const protocol::WaitResult loaded = client_.get_city_msg_and_wait(5000);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(client_.is_on_get_city_msg());
     const auto& feed = client_.client_msg_city();
@@ -128,7 +126,7 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     protocol::TClientMsg msg;
     static_cast<protocol::TMsg&>(msg) = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100},
                                                      "全流程测试货物");
-    const auto* published = client_.add_msg_and_wait(msg, 5000);
+    const protocol::WaitResult published = client_.add_msg_and_wait(msg, 5000);
     ASSERT_TRUE(published && published->v == 1);
     auto id = published->id_msg;
     client_.change_city(310100);
@@ -139,7 +137,7 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     OtherClient carrier(server_->port(), "nj01", "nj01pass");
     ASSERT_TRUE(carrier.client.connect());
     ASSERT_TRUE(carrier.client.login_and_wait(5000));
-    const auto* deal = carrier.client.deal_wait(id, nj01.id, "", 5000);
+    const protocol::WaitResult deal = carrier.client.deal_wait(id, nj01.id, "", 5000);
     ASSERT_TRUE(deal);
     EXPECT_EQ(deal->v, nj01.id);
     client_.add_flow_no_refresh(id);
@@ -147,10 +145,10 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     ASSERT_TRUE(pump_until([&] { return !in_feed(client_, id); }));
 
     // The departure station receives the goods; a fresh read shows the new state.
-    const auto* received = client_.change_status_and_wait(id, 103, 5000);
+    const protocol::WaitResult received = client_.change_status_and_wait(id, 103, 5000);
     ASSERT_TRUE(received);
     EXPECT_GE(received->v, 1) << received->msg;
-    const auto* read = client_.get_msg_and_wait(id, 1, 5000);
+    const protocol::WaitResult read = client_.get_msg_and_wait(id, 1, 5000);
     ASSERT_TRUE(read && read->v > 0);
     ASSERT_FALSE(client_.client_msg_get().empty());
     EXPECT_EQ(client_.client_msg_get().front()->statue(), 103);
@@ -169,7 +167,7 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     by_places.max_count = 50;
     EXPECT_TRUE(client_.search_and_wait(by_places, 5000));
 
-    const auto* routes = client_.get_path_msg_and_wait("上海浦东站", "北京市市辖区", 3, 1, 5000);
+    const protocol::WaitResult routes = client_.get_path_msg_and_wait("上海浦东站", "北京市市辖区", 3, 1, 5000);
     ASSERT_TRUE(routes);
     EXPECT_NE(routes->msg.find("110100|北京朝阳站"), std::string::npos);
     ASSERT_TRUE(client_.data_action_and_wait("get_station", "310100", "", "", 5000));
@@ -177,7 +175,7 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
 
     EXPECT_TRUE(client_.select_app_msg_and_wait("", 5000));
     EXPECT_TRUE(client_.action_app_msg_and_wait("", 5000));
-    const auto* json = client_.json_login_and_wait(5000);
+    const protocol::WaitResult json = client_.json_login_and_wait(5000);
     ASSERT_TRUE(json);
     EXPECT_EQ(json->cmd, protocol::cmd_json_action);
     EXPECT_TRUE(client_.json_action_and_wait("action=login", 5000));

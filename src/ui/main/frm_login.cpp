@@ -102,7 +102,6 @@ void TFrm_login::Button1Click()
         show_message(QString::fromStdString(outcome.msg));
         return;
     }
-    credentials_ = LoginCredentials{user, pass, softtype};
     save_choices();
     accept();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/main/session_login.h"
 
 #include <QDialog>
 
@@ -33,9 +32,6 @@ public:
     explicit TFrm_login(datamodule::TDM& dm, QWidget* parent = nullptr);
     ~TFrm_login() override;
 
-    // What the accepted login was made with; none after a test login, which sent no login.
-    const std::optional<LoginCredentials>& credentials() const { return credentials_; }
-
     void FormActivate();
     void Button1Click();
     void Button2Click();
@@ -58,7 +54,6 @@ private:
     QTimer* tmrAutoLogin;
     // The automatic login has fired; it fires at most once for the dialog's life.
     bool auto_login_fired_ = false;
-    std::optional<LoginCredentials> credentials_;
     // Created at the first test login and reused with its state by the next.
     std::unique_ptr<TFrm_search_station> Frm_search_station_login;
 };

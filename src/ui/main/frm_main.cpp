@@ -60,7 +60,8 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
       ui_(std::make_unique<Ui::TFrm_main>()),
       Timer1(new QTimer(this)),
       status_user_(new QLabel(this)),
-      keep_alive_(*this, session_)
+      status_line_(new QLabel(this)),
+      keep_alive_(new KeepAlive(dm.client(), *status_line_, this))
 {
     ui_->setupUi(this);
     // Until its bars are built, the page of the own waybills holds the width they will need,
@@ -74,6 +75,8 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);
     add_status_panel(*ui_->StatusBar1, status_user_, "StatusBar1Panel0", status_user_width);
     add_status_panel(*ui_->StatusBar1, new QLabel(this), "StatusBar1Panel1", status_spare_width);
+    status_line_->setObjectName(QStringLiteral("StatusLine"));
+    ui_->StatusBar1->addWidget(status_line_, 1);
     connect(ui_->PageControl3, &QTabWidget::currentChanged, this, &TFrm_main::PageControl3Change);
     connect(ui_->PageControl2, &QTabWidget::currentChanged, this, &TFrm_main::PageControl2Change);
     ui_->Panel4->installEventFilter(this);
@@ -86,6 +89,7 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
 TFrm_main::~TFrm_main()
 {
     Timer1->stop();
+    keep_alive_->stop();
     ui_->Panel4->removeEventFilter(this);
     ui_->PageControl3->disconnect(this);
     ui_->PageControl2->disconnect(this);
@@ -167,6 +171,7 @@ void TFrm_main::closeEvent(QCloseEvent* event)
 {
     hide();
     Timer1->stop();
+    keep_alive_->stop();
     event->accept();
 }
 
@@ -176,6 +181,7 @@ void TFrm_main::do_close()
 {
     hide();
     Timer1->stop();
+    keep_alive_->stop();
     close();
     QCoreApplication::quit();
 }
@@ -212,8 +218,6 @@ void TFrm_main::do_on_timer()
         show_login();
         return;
     }
-    if (!keep_alive_.check(dm_.client()))
-        return;
     do_normal_work();
 }
 
@@ -223,14 +227,13 @@ void TFrm_main::show_login()
     {
         TFrm_login login(dm_);
         accepted = login.exec() == QDialog::Accepted;
-        if (accepted && login.credentials())
-            session_.remember(*login.credentials());
     }
     if (!accepted) {
         do_close();
         return;
     }
     _logined = true;
+    keep_alive_->start();
     const protocol::TClient& client = dm_.client();
     status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
     setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(protocol::client_version) +

@@ -2,7 +2,6 @@
 
 #include "platform/date_time.h"
 #include "ui/main/keep_alive.h"
-#include "ui/main/session_login.h"
 
 #include <QMainWindow>
 
@@ -91,8 +90,9 @@ private:
     std::unique_ptr<Ui::TFrm_main> ui_;
     QTimer* Timer1;
     QLabel* status_user_;
-    SessionLogin session_;
-    KeepAlive keep_alive_;
+    // Says when the line is down; empty while it is up.
+    QLabel* status_line_;
+    KeepAlive* keep_alive_;
     platform::TDateTime _last_search_my_msg;
     bool _on_timing = false;
     bool _logined = false;

@@ -1,74 +1,48 @@
 #include "ui/main/keep_alive.h"
 
-#include "platform/event_hook.h"
-#include "platform/thread.h"
 #include "protocol/client.h"
-#include "ui/main/session_login.h"
 
-#include <QWidget>
-
-#include <chrono>
-#include <thread>
+#include <QLabel>
+#include <QTimer>
 
 namespace ui {
 
-int KeepAlive::silence_s(const protocol::TClient& client)
+KeepAlive::KeepAlive(protocol::TClient& client, QLabel& status, QObject* parent)
+    : QObject(parent), client_(client), status_(status), timer_(new QTimer(this))
 {
-    return static_cast<int>(platform::milliseconds_between(platform::now(), client.last_receive_time()) / 1000);
+    timer_->setInterval(interval_ms);
+    connect(timer_, &QTimer::timeout, this, &KeepAlive::check);
 }
 
-// Sleeps pass by pass, letting the window and the socket thread's hand-overs run; with a
-// client, stops as soon as it has heard from the server again.
-void KeepAlive::pause_passes(int passes, const protocol::TClient* client)
+void KeepAlive::start()
 {
-    for (int i = 0; i < passes; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pass_ms));
-        platform::process_messages();
-        platform::check_synchronize();
-        if (client && silence_s(*client) < silence_limit_s)
-            return;
+    timer_->start();
+}
+
+void KeepAlive::stop()
+{
+    timer_->stop();
+}
+
+void KeepAlive::check()
+{
+    client_.keep_line();
+    const QString text = status_text();
+    if (status_.text() != text)
+        status_.setText(text);
+}
+
+QString KeepAlive::status_text() const
+{
+    switch (client_.line_state()) {
+    case protocol::LineState::up: return {};
+    case protocol::LineState::offline:
+    case protocol::LineState::connecting: return QStringLiteral("网络连接中断，正在重新连接……");
+    case protocol::LineState::logging_in: return QStringLiteral("正在重新登录……");
+    case protocol::LineState::refused:
+        return QStringLiteral("重新登录被拒绝：") + QString::fromStdString(client_.login_refusal());
     }
-}
-
-bool KeepAlive::check(protocol::TClient& client)
-{
-    if (silence_s(client) > silence_limit_s) {
-        client.echo();
-        pause_passes(echo_wait_passes, &client);
-        if (silence_s(client) > silence_limit_s) {
-            reconnect(client);
-            return false;
-        }
-    }
-    login_again_when_due(client);
-    return true;
-}
-
-void KeepAlive::reconnect(protocol::TClient& client)
-{
-    window_.setEnabled(false);
-    platform::process_messages();
-    client.connect();
-    window_.setEnabled(true);
-    if (!client.connected()) {
-        pause_passes(failed_connect_pause_passes, nullptr);
-        return;
-    }
-    login_due_ = session_.held();
-    last_login_try_ = 0;
-    login_again_when_due(client);
-}
-
-// A refused or unanswered login is tried again, but not more often than the keep-alive
-// looks at the line.
-void KeepAlive::login_again_when_due(protocol::TClient& client)
-{
-    if (!login_due_ || !client.connected())
-        return;
-    if (platform::milliseconds_between(platform::now(), last_login_try_) / 1000 <= silence_limit_s)
-        return;
-    last_login_try_ = platform::now();
-    login_due_ = !session_.login_again(client);
+    return {};
 }
 
 } // namespace ui

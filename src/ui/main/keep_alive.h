@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/date_time.h"
+#include <QObject>
 
-class QWidget;
+class QLabel;
+class QTimer;
 
 namespace protocol {
 class TClient;
@@ -10,35 +11,28 @@ class TClient;
 
 namespace ui {
 
-class SessionLogin;
+// Drives the client's keep-alive from a timer of its own, apart from the main window's tick:
+// the tick may be held by a wait or a dialog, the line must still be kept. Says in the
+// window's status bar when the line is down or the new login was refused.
+class KeepAlive : public QObject {
+    Q_OBJECT
 
-// Keeps the one server connection alive from the main window's tick: after a silence it
-// asks for an echo, and when none comes it connects anew and logs in again.
-class KeepAlive {
 public:
-    static constexpr int silence_limit_s = 12;
-    static constexpr int echo_wait_passes = 100;
-    static constexpr int failed_connect_pause_passes = 200;
-    static constexpr int pass_ms = 10;
+    static constexpr int interval_ms = 50;
 
-    // window is disabled while a connection attempt runs; session logs in on a new connection.
-    KeepAlive(QWidget& window, const SessionLogin& session) : window_(window), session_(session) {}
+    KeepAlive(protocol::TClient& client, QLabel& status, QObject* parent = nullptr);
 
-    // True when the line is alive and the tick may go on with its normal work; false when
-    // this tick was spent on a reconnect.
-    bool check(protocol::TClient& client);
+    void start();
+    void stop();
+    // One step, as the timer runs it.
+    void check();
 
 private:
-    static int silence_s(const protocol::TClient& client);
-    static void pause_passes(int passes, const protocol::TClient* client);
-    void reconnect(protocol::TClient& client);
-    void login_again_when_due(protocol::TClient& client);
+    QString status_text() const;
 
-    QWidget& window_;
-    const SessionLogin& session_;
-    // A new connection has not been logged in yet.
-    bool login_due_ = false;
-    platform::TDateTime last_login_try_ = 0;
+    protocol::TClient& client_;
+    QLabel& status_;
+    QTimer* timer_;
 };
 
 } // namespace ui

@@ -116,7 +116,7 @@ void TFrm_path::get_path()
         return;
     }
     querying_ = true;
-    std::string reply;
+    datamodule::PathOutcome reply;
     do {
         query_again_ = false;
         _path.clear();
@@ -129,7 +129,7 @@ void TFrm_path::get_path()
     list_routes(reply);
 }
 
-std::string TFrm_path::query_routes() const
+datamodule::PathOutcome TFrm_path::query_routes() const
 {
     std::string s_to = trimmed(ui_->cboToCity1->currentText() + ui_->cboToCity2->currentText());
     std::string county = trimmed(ui_->cboToCity3->currentText());
@@ -139,19 +139,22 @@ std::string TFrm_path::query_routes() const
                         ui_->CheckBox1->isChecked() ? 1 : 0);
 }
 
-void TFrm_path::list_routes(const std::string& reply)
+void TFrm_path::list_routes(const datamodule::PathOutcome& reply)
 {
-    _path = read_route_lines(reply);
+    _path = read_route_lines(reply.routes);
     ui_->ListBox1->clear();
     for (const auto& route : _path)
         ui_->ListBox1->addItem(QString::fromStdString(route.display));
-    ui_->Button1->setEnabled(!reply.empty());
+    ui_->Button1->setEnabled(!reply.routes.empty());
     if (ui_->ListBox1->count() > 0) {
         ui_->ListBox1->setCurrentRow(0);
-    } else {
-        ui_->ListBox1->addItem(QStringLiteral("没有相应的中转路线"));
-        ui_->ListBox1->setCurrentRow(-1);
+        return;
     }
+    // Without an answer nothing is known about the routes: saying there is none would mislead.
+    ui_->ListBox1->addItem(reply.failure.empty()
+                               ? QStringLiteral("没有相应的中转路线")
+                               : QStringLiteral("查询中转路线失败：") + QString::fromStdString(reply.failure));
+    ui_->ListBox1->setCurrentRow(-1);
 }
 
 int TFrm_path::get_max_path() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datamodule/tdm.h"
 #include "ui/pickers/route_lines.h"
 
 #include <QDialog>
@@ -8,10 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace datamodule {
-class TDM;
-}
 
 namespace Ui {
 class TFrm_path;
@@ -47,8 +44,8 @@ private:
     void cboToCity1Change();
     void cboToCity2Change();
     void Button1Click();
-    std::string query_routes() const;
-    void list_routes(const std::string& reply);
+    datamodule::PathOutcome query_routes() const;
+    void list_routes(const datamodule::PathOutcome& reply);
     const RouteLine* selected_route() const;
 
     datamodule::TDM& dm_;

@@ -102,11 +102,12 @@ void TFrm_search_station::build_xian_buttons(std::int32_t city_code)
 void TFrm_search_station::build_station_buttons(const QString& city_code, const QString& county_name)
 {
     auto& client = dm_.client();
-    if (!client.connected())
-        client.connect();
+    // Before a login nobody has asked for the line yet; after it, this only waits for an
+    // attempt the keep-alive makes anyway.
+    client.connect();
     std::string reply;
-    // Without a connection no answer can come; asking would only hold the window for the wait.
-    if (client.connected()) {
+    // While the line is not up, asking would only hold the window for the wait.
+    if (client.line_up()) {
         const QString county = county_name == whole_city ? QString() : county_name;
         client.data_action_and_wait("get_station", city_code.toStdString(), county.toStdString(), "",
                                     get_station_timeout_ms);

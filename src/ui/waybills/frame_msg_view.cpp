@@ -3,6 +3,7 @@
 #include "datamodule/tdm.h"
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
+#include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/msg_view_texts.h"
 #include "ui/waybills/status_track.h"
@@ -187,8 +188,8 @@ void TFrame_msg_view::status_step(const QPushButton* button, std::int32_t code, 
 {
     if (!_msg || !dm_ || !confirm_step(button))
         return;
-    change_status(code, QString::fromUtf8(name));
-    do_action(QStringLiteral("Close"), {});
+    if (change_status(code, QString::fromUtf8(name)))
+        do_action(QStringLiteral("Close"), {});
 }
 
 void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, 103, "已收件"); }
@@ -196,14 +197,26 @@ void TFrame_msg_view::button1Click() { status_step(ui_->button1, 101, "已出发
 void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, 102, "已到达"); }
 void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, 100, "已派件"); }
 
-void TFrame_msg_view::change_status(std::int32_t code, const QString& name)
+bool TFrame_msg_view::change_status(std::int32_t code, const QString& name)
 {
     auto& client = dm_->client();
-    const auto* r = client.change_status_and_wait(_msg->id(), code, request_timeout_ms);
+    const protocol::WaitResult r = client.change_status_and_wait(_msg->id(), code, request_timeout_ms);
+    if (r.outcome_unknown()) {
+        report_unknown_outcome(name);
+        return false;
+    }
     const bool ok = r && r->v >= 1;
     if (ok)
         client.change_status_local(_msg->id(), code);
-    show_info(name + (ok ? QStringLiteral("成功") : QStringLiteral("失败")));
+    show_info(name + (ok ? QStringLiteral("成功") : failure_text(r)));
+    return true;
+}
+
+void TFrame_msg_view::report_unknown_outcome(const QString& step)
+{
+    dm_->client().add_flow_no_refresh(_msg->id());
+    show_info(step + QStringLiteral("结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。"));
+    do_action(QStringLiteral("Reload"), {});
 }
 
 void TFrame_msg_view::StringGrid1Click()

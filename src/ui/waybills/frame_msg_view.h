@@ -29,7 +29,8 @@ namespace ui {
 class TFrame_msg_view : public QWidget {
     Q_OBJECT
 public:
-    // Tells the host what to do: "Caption" (v: the new caption), "close" or "Close".
+    // Tells the host what to do: "Caption" (v: the new caption), "close" or "Close", or
+    // "Reload" (read the waybill from the server again).
     using TDoActionEvent = std::function<void(QObject* sender, const QString& action, const QString& v)>;
 
     explicit TFrame_msg_view(QWidget* parent = nullptr);
@@ -65,7 +66,11 @@ private:
     void do_action(const QString& action, const QString& v);
     bool confirm_step(const QPushButton* button);
     void status_step(const QPushButton* button, std::int32_t code, const char* name);
-    void change_status(std::int32_t code, const QString& name);
+    // False when no answer came, so that the server may or may not have changed the waybill.
+    bool change_status(std::int32_t code, const QString& name);
+    // Tells the user that the server may have carried the step out and has the host read the
+    // waybill again, so that the view shows what the server holds.
+    void report_unknown_outcome(const QString& step);
     void split_waybill();
     void show_sub_msg_grid(const std::vector<protocol::TClientMsg*>& sub_msg);
     std::int32_t user_id() const;

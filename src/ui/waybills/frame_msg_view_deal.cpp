@@ -5,6 +5,7 @@
 #include "datamodule/tdm.h"
 #include "protocol/client_msg.h"
 #include "regions/region_directory.h"
+#include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/pickers/frm_path.h"
 #include "ui/waybills/transfer_split.h"
@@ -71,7 +72,12 @@ void TFrame_msg_view::Button5Click()
     auto& client = dm_->client();
     const std::int64_t id = _msg->id();
     const std::int32_t me = user_id();
-    const auto* r = client.deal_wait(id, me, deal_param, deal_timeout_ms);
+    const protocol::WaitResult r = client.deal_wait(id, me, deal_param, deal_timeout_ms);
+    if (r.outcome_unknown()) {
+        refresh_city_feed(client);
+        report_unknown_outcome(ui_->Button5->text());
+        return;
+    }
     // A value below 1 names no user: the server refused the deal and the waybill stays open.
     const bool answered = r && r->v >= 1;
     const bool won = answered && r->v == me;
@@ -90,7 +96,7 @@ void TFrame_msg_view::Button5Click()
             go_to_my_msg_();
     }
     refresh_city_feed(client);
-    show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : QStringLiteral("失败")));
+    show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : failure_text(r)));
     if (route_chosen)
         do_action(QStringLiteral("close"), {});
 }

@@ -70,7 +70,7 @@ bool TFrm_viewmsg::load_msg()
 {
     if (!_msg)
         return false;
-    const auto* r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, load_timeout_ms);
+    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, load_timeout_ms);
     if (!r || r->v <= 0)
         return false;
     build_msg_tree();
@@ -148,6 +148,10 @@ void TFrm_viewmsg::do_frame_action(QObject*, const QString& action, const QStrin
         reject();
     else if (action.compare(QStringLiteral("caption"), Qt::CaseInsensitive) == 0)
         setWindowTitle(v);
+    else if (action == QLatin1String("Reload") && !load_msg()) {
+        show_info(QStringLiteral("读取运单失败"));
+        reject();
+    }
 }
 
 } // namespace ui

@@ -60,7 +60,7 @@ TEST_P(LoginRefusedTest, TellsWhyAndStaysOpenForAnotherTry)
     EXPECT_EQ(boxes.texts(), QStringList{c.message});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(child<QPushButton>(&dialog, "Button1")->isEnabled());
-    EXPECT_FALSE(dialog.credentials());
+    EXPECT_FALSE(dm.client().session());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,8 +88,8 @@ TEST_F(LoginDialogTest, PasswordIsKeptOnlyWhenTheUserAsksAndOnlyInTheCredentialS
         child<QCheckBox>(&dialog, "chkPass")->setChecked(keep);
         QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
         ASSERT_EQ(dialog.result(), QDialog::Accepted) << boxes.last_text().toStdString();
-        EXPECT_EQ(dialog.credentials()->user, "sh01");
-        EXPECT_EQ(dialog.credentials()->pass, "sh01pass");
+        EXPECT_EQ(dm.client().session()->user, "sh01");
+        EXPECT_EQ(dm.client().session()->pass, "sh01pass");
 
         EXPECT_EQ(dm.remembered_password(), keep ? "sh01pass" : "");
         EXPECT_EQ(dm.local_setting().value("login_save_pass"), keep ? "1" : "0");
@@ -153,7 +153,7 @@ TEST_F(LoginDialogTest, TestLoginTakesThePickedStationWithoutAskingTheServer)
     child<QPushButton>(&dialog, "Button3")->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_FALSE(dialog.credentials());
+    EXPECT_FALSE(dm.client().session());
     EXPECT_EQ(dm.client().user(), "南京鼓楼站");
     EXPECT_TRUE(dm.client().logined());
     const auto& s = dm.local_setting();

@@ -51,7 +51,6 @@ Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
     dm_ = std::make_unique<datamodule::TDM>(setup);
     dm_->client().set_port(port);
     // A test has no server thread to let go of; the real program keeps its pause.
-    dm_->client().set_stop_pause(std::chrono::milliseconds(0));
 }
 
 void Station::login(const std::string& user, const std::string& pass)

@@ -78,17 +78,19 @@ TEST_P(ButtonEnabling, OffersExactlyTheStationsStep)
 INSTANTIATE_TEST_SUITE_P(Table, ButtonEnabling, ::testing::ValuesIn(enabling_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A status step: the question, then the request and its outcome; the view closes either way.
+// A status step: the question, then the request and its outcome; the view closes after an
+// answer, and reads the waybill again when none came, since the server may have acted.
 struct StatusCase {
     const char* name;
     std::optional<Answer> answer;
     const char* told;
+    const char* action;
 };
 
 const StatusCase status_cases[] = {
-    {"confirmed", Answer{1}, "已收件成功"},
-    {"refused", Answer{0}, "已收件失败"},
-    {"timed_out", std::nullopt, "已收件失败"},
+    {"confirmed", Answer{1}, "已收件成功", "Close"},
+    {"refused", Answer{0}, "已收件失败", "Close"},
+    {"timed_out", std::nullopt, "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", "Reload"},
 };
 
 struct StatusStep : FrameOnScriptedServer, ::testing::WithParamInterface<StatusCase> {};
@@ -112,7 +114,7 @@ TEST_P(StatusStep, TellsTheOutcomeAndCloses)
     EXPECT_EQ(boxes.shown()[0].text, "你是否确定“收件确认”");
     EXPECT_EQ(boxes.shown()[0].flags, ui::mb::yes_no | ui::mb::icon_question | ui::mb::default_button2);
     EXPECT_EQ(boxes.last_text(), c.told);
-    EXPECT_EQ(actions, std::vector<QString>{"Close"});
+    EXPECT_EQ(actions, std::vector<QString>{c.action});
     auto sent = server.requests(protocol::cmd_change_status);
     ASSERT_EQ(sent.size(), 1u);
     auto request = protocol::read_request_change_status(sent[0]);
@@ -149,7 +151,7 @@ const DealCase deal_cases[] = {
     {"lost_to_another_user", Answer{1002}, "成交确认失败", true, 1002, 0},
     {"refused", Answer{0}, "成交确认失败", false, 0, 0},
     {"refused_negative", Answer{-1}, "成交确认失败", false, 0, 0},
-    {"timed_out", std::nullopt, "成交确认失败", false, 0, 0},
+    {"timed_out", std::nullopt, "成交确认结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", false, 0, 0},
 };
 
 struct Deal : FrameOnScriptedServer, ::testing::WithParamInterface<DealCase> {};
@@ -171,8 +173,9 @@ TEST_P(Deal, ConcludesOnlyForAUserTheReplyNames)
     EXPECT_EQ(frame.msg()->deal_user_id(), c.taker);
     EXPECT_EQ(child<QPushButton>(&frame, "Button5")->isEnabled(), !c.concluded);
     EXPECT_EQ(went_to_my_msg, c.went_to_my_msg);
-    // The route was the waybill's own, so the view stays open.
-    EXPECT_TRUE(actions.empty());
+    // The route was the waybill's own, so the view stays open; without an answer it reads the
+    // waybill again.
+    EXPECT_EQ(actions, c.answer ? std::vector<QString>{} : std::vector<QString>{"Reload"});
     auto sent = server.requests(protocol::cmd_deal);
     ASSERT_EQ(sent.size(), 1u);
     auto request = protocol::read_request_deal(sent[0]);

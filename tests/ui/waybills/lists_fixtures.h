@@ -75,7 +75,6 @@ struct OfflineStation {
         setup.documents_path = docs.path();
         setup.server_host = "127.0.0.1";
         dm = std::make_unique<datamodule::TDM>(setup);
-        dm->client().set_stop_pause(std::chrono::milliseconds(0));
         dm->client().change_city(shanghai);
     }
     protocol::TClient& client() { return dm->client(); }

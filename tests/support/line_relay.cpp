@@ -1,0 +1,130 @@
+#include "line_relay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <deque>
+#include <list>
+#include <vector>
+
+namespace test_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in loopback(std::uint16_t port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    return addr;
+}
+
+int connect_to(std::uint16_t port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = loopback(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+// One client connection and its connection to the server. The server's bytes wait in
+// held until their time has come, so that a slow line delays them without reordering.
+struct LineRelay::Pair {
+    int client = -1;
+    int server = -1;
+    std::deque<std::pair<Clock::time_point, std::vector<std::uint8_t>>> held;
+
+    ~Pair()
+    {
+        ::close(client);
+        ::close(server);
+    }
+};
+
+LineRelay::LineRelay(std::uint16_t server_port) : server_port_(server_port)
+{
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = loopback(0);
+    socklen_t len = sizeof addr;
+    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listen_fd_, 16) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        throw std::runtime_error("line relay cannot listen");
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+LineRelay::~LineRelay()
+{
+    stop_ = true;
+    thread_.join();
+    ::close(listen_fd_);
+}
+
+// One loop over every socket; a pair whose either end fails is dropped whole, so the client
+// sees the server close and the server sees the client go.
+void LineRelay::run()
+{
+    std::list<Pair> pairs;
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    while (!stop_) {
+        const Mode mode = mode_;
+        if (mode == Mode::cut)
+            pairs.clear();
+        std::vector<pollfd> fds{{listen_fd_, POLLIN, 0}};
+        if (mode == Mode::pass)
+            for (Pair& p : pairs)
+                fds.insert(fds.end(), {{p.client, POLLIN, 0}, {p.server, POLLIN, 0}});
+        ::poll(fds.data(), fds.size(), 5);
+
+        if (fds[0].revents & POLLIN) {
+            int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            ++connections_;
+            int server = mode == Mode::cut ? -1 : connect_to(server_port_);
+            if (client >= 0 && server >= 0) {
+                Pair& pair = pairs.emplace_back();
+                pair.client = client;
+                pair.server = server;
+            } else {
+                ::close(client);
+                ::close(server);
+            }
+        }
+        if (mode != Mode::pass)
+            continue;
+        const auto now = Clock::now();
+        std::size_t i = 1;
+        for (auto it = pairs.begin(); it != pairs.end(); i += 2) {
+            bool ok = true;
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                ssize_t n = ::recv(it->client, buffer.data(), buffer.size(), 0);
+                ok = n > 0 && ::send(it->server, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
+            }
+            if (ok && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t n = ::recv(it->server, buffer.data(), buffer.size(), 0);
+                ok = n > 0;
+                if (ok)
+                    it->held.emplace_back(now + std::chrono::milliseconds(delay_ms_.load()),
+                                          std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n));
+            }
+            while (ok && !it->held.empty() && it->held.front().first <= now) {
+                const auto& bytes = it->held.front().second;
+                ok = ::send(it->client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+                it->held.pop_front();
+            }
+            it = ok ? std::next(it) : pairs.erase(it);
+        }
+    }
+}
+
+} // namespace test_support

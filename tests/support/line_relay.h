@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace test_support {
+
+// A bad line between a client and a server on loopback: the test cuts it, stalls it, slows
+// it and restores it while the client runs. Listens on a port the system chooses and opens a
+// connection to the server for every client connection it accepts.
+class LineRelay {
+public:
+    explicit LineRelay(std::uint16_t server_port);
+    ~LineRelay();
+    LineRelay(const LineRelay&) = delete;
+    LineRelay& operator=(const LineRelay&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+    // Closes every connection, and every new one at once, as a dead server would.
+    void cut() { mode_ = Mode::cut; }
+    // Keeps the connections but moves no byte either way, as a hung server would; new
+    // connections are accepted and just as silent.
+    void stall() { mode_ = Mode::stall; }
+    // Passes the server's bytes on only after the delay, as a slow server would.
+    void slow(std::chrono::milliseconds delay)
+    {
+        delay_ms_ = static_cast<int>(delay.count());
+        mode_ = Mode::pass;
+    }
+    // A good line again; bytes held back by a stall go on.
+    void restore()
+    {
+        delay_ms_ = 0;
+        mode_ = Mode::pass;
+    }
+    // Client connections accepted so far.
+    int connections() const { return connections_; }
+
+private:
+    enum class Mode { pass, stall, cut };
+    struct Pair;
+
+    void run();
+
+    int listen_fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::uint16_t server_port_;
+    std::atomic<Mode> mode_{Mode::pass};
+    std::atomic<int> delay_ms_{0};
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace test_support

@@ -1,0 +1,141 @@
+// The real windows against the local server over a bad line: cut, stalled and restored while
+// the station works. The line comes back with a dialog open, a step taken while the line is
+// down never happens later, and a step whose answer is lost is read back from the server.
+#include "line_relay.h"
+#include "local_server.h"
+#include "protocol/client_msg.h"
+#include "store.h"
+#include "ui/common/message_box.h"
+#include "ui/main/frm_main.h"
+#include "ui/waybills/frm_viewmsg.h"
+#include "widgets.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui_test::child;
+
+struct LineEndToEnd : ::testing::Test {
+    ui_test::LocalServer server;
+    test_support::LineRelay relay{server.port()};
+    ui_test::Station station{relay.port()};
+    ui::ScriptedMessageBoxes boxes;
+
+    protocol::TClient& client() { return station.dm().client(); }
+
+    std::int64_t seed_waybill(const std::string& goodsname)
+    {
+        for (const auto& [id, m] : server.store().waybills.all())
+            if (m.goodsname() == goodsname)
+                return id;
+        ADD_FAILURE() << "no seed waybill " << goodsname;
+        return 0;
+    }
+
+    std::int32_t server_state(std::int64_t id) { return server.store().waybills.all().at(id).statue(); }
+
+    // Opens the view of a waybill, reloaded from the server, and runs act while it is shown.
+    void in_view(std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
+    {
+        ui::TFrm_viewmsg form(station.dm(), [] {});
+        protocol::TClientMsg m;
+        m.set_id(id);
+        form.set_msg(m);
+        ui_test::when_modal_shown([&](QWidget*) {
+            act(form);
+            if (form.isVisible())
+                form.reject();
+        });
+        form.refresh_msg();
+    }
+};
+
+void log_in(QWidget* login)
+{
+    QTest::keyClicks(child<QLineEdit>(login, "Edit1"), "sh01");
+    QTest::keyClicks(child<QLineEdit>(login, "Edit2"), "sh01pass");
+    QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+}
+
+TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsDown)
+{
+    ui::TFrm_main window(station.dm());
+    ui_test::when_modal_shown(log_in);
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000));
+    auto* status = child<QLabel>(&window, "StatusLine");
+    EXPECT_EQ(status->text(), "");
+
+    relay.cut();
+    ASSERT_TRUE(ui_test::wait_until([&] { return status->text().contains("网络连接中断"); }, 5000));
+
+    // A dialog the user opened during the outage: the line must come back behind it.
+    QDialog dialog(&window);
+    bool recovered = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        relay.restore();
+        recovered = ui_test::wait_until([&] { return client().line_up(); }, 10000);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(recovered);
+    EXPECT_TRUE(ui_test::wait_until([&] { return status->text().isEmpty(); }, 2000));
+
+    // The new connection is logged in: a write is carried out, not refused.
+    const protocol::WaitResult r = client().data_action_and_wait("get_station", "310100", "", "", 5000);
+    ASSERT_TRUE(r);
+    EXPECT_GE(r->v, 1) << r->msg;
+}
+
+TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
+{
+    const std::int64_t id = seed_waybill("化妆品"); // received by sh01, its first station
+    const std::int32_t before = server_state(id);
+    station.login("sh01", "sh01pass");
+    in_view(id, [&](ui::TFrm_viewmsg& form) {
+        relay.cut();
+        ASSERT_TRUE(ui_test::wait_until([&] { return !client().connected(); }, 5000));
+        boxes.answer(ui::button::yes);
+        child<QPushButton>(&form, "Button7")->click();
+        EXPECT_EQ(boxes.last_text(), "已收件失败（网络连接中断，未能发送）");
+    });
+    relay.restore();
+    ASSERT_TRUE(ui_test::wait_until(
+        [&] {
+            client().keep_line();
+            return client().line_up();
+        },
+        10000));
+    client().data_action_and_wait("get_station", "310100", "", "", 5000); // whatever was queued has left
+    EXPECT_EQ(server_state(id), before);
+}
+
+TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
+{
+    const std::int64_t id = seed_waybill("化妆品");
+    station.login("sh01", "sh01pass");
+    in_view(id, [&](ui::TFrm_viewmsg& form) {
+        // The step reaches the server at once, its answer only after the wait has ended; the
+        // reload that follows is answered right behind it.
+        relay.slow(std::chrono::milliseconds(5300));
+        QTimer::singleShot(4000, &form, [&] { relay.restore(); });
+        boxes.answer(ui::button::yes);
+        child<QPushButton>(&form, "Button7")->click();
+        ASSERT_EQ(boxes.texts().size(), 2); // the question and the one report
+        EXPECT_TRUE(boxes.last_text().startsWith("已收件结果未知")) << boxes.last_text().toStdString();
+        EXPECT_TRUE(form.isVisible());
+        // The view now shows what the server holds: received, so that step is no longer offered.
+        EXPECT_FALSE(child<QPushButton>(&form, "Button7")->isEnabled());
+    });
+    EXPECT_EQ(server_state(id), 103);
+}
+
+} // namespace
