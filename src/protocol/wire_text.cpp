@@ -68,9 +68,9 @@ char* get_texts(std::span<const std::uint8_t>& bytes, char* out, std::span<std::
     constexpr std::size_t count_size = sizeof(std::uint16_t);
     const std::uint8_t* s = bytes.data();
     const std::uint8_t* const end = s + bytes.size();
-    // Each text must leave room for the next count, the first one's room is checked here: one
-    // test per text, not one per count and one per text. What follows the last text is at
-    // least the route's count, so no well-formed packet is refused.
+    // One test per text, not one per count and one per text: the room for the first count is
+    // tested here and each text must leave room for the next count. What follows the last text
+    // is at least the route's count, so no well-formed packet is refused.
     if (end - s < static_cast<std::ptrdiff_t>(count_size))
         return nullptr;
     char* p = out;
