@@ -1,4 +1,4 @@
-// Writes the GBK code page as two lookup tables of C++ constant data, taken from the C
+// Writes the GBK code page as lookup tables of C++ constant data, taken from the C
 // library's own converter when the program is built, so that converting a text at run time
 // is a table lookup per character. The entries hold the converted bytes ready to store, so
 // that the converter's inner loops look them up and store them without encoding anything.
@@ -132,6 +132,24 @@ int main(int argc, char** argv)
         from_unicode[cp] = code == 0 && cp != 0 ? '?' : code < 0x100 ? code : (code >> 8 | (code & 0xFF) << 8);
     }
 
+    // from_unicode again, for the three-byte UTF-8 sequences (U+0800 to U+FFFF), indexed by the
+    // payload bits of the sequence's bytes as they lie in memory (the first byte lowest) after
+    // masking with 0x3F3F0F, packed into 16 bits by one shift and one exclusive or: the index
+    // costs the converter's inner loop three operations where the code point costs eight. A
+    // sequence that is too long for its code point finds '?' and so leaves the inner loop.
+    std::vector<std::uint32_t> from_three_bytes(0x10000);
+    std::vector<bool> used(0x10000);
+    for (unsigned cp = 0; cp <= 0xFFFF; ++cp) {
+        unsigned payload = (cp >> 12) | (cp >> 6 & 0x3F) << 8 | (cp & 0x3F) << 16;
+        unsigned index = (payload ^ payload >> 6) & 0xFFFF;
+        if (used[index]) {
+            std::fprintf(stderr, "gen_gbk_tables: two sequences share the index %u\n", index);
+            return 1;
+        }
+        used[index] = true;
+        from_three_bytes[index] = cp < 0x800 ? '?' : from_unicode[cp];
+    }
+
     // Indexed like to_unicode by a byte of 0x80 or above and the byte after it: the UTF-8
     // bytes of the character there (the first in the low byte), their count in bits 24-27 and
     // the count of GBK bytes the character takes in bits 28-31. A lead byte followed by a byte
@@ -154,6 +172,7 @@ int main(int argc, char** argv)
                     "namespace platform::gbk {\n\n");
     write_table(f, "std::uint32_t", "to_utf8", to_utf8);
     write_table(f, "std::uint16_t", "from_unicode", from_unicode);
+    write_table(f, "std::uint16_t", "from_three_bytes", from_three_bytes);
     std::fprintf(f, "} // namespace platform::gbk\n");
     return std::fclose(f) == 0 ? 0 : 1;
 }

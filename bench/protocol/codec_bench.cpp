@@ -1,4 +1,7 @@
 // Codec throughput beside the floor: a plain copy of the same number of bytes.
+//   codec_bench [--iterations=N] [benchmark flags]
+// --iterations runs every benchmark exactly N times, for counting instructions under callgrind
+// (codec_instructions.sh): on a shared machine a count is steadier than a time.
 #include "protocol/msg.h"
 #include "protocol/packet_writer.h"
 #include "protocol/replies.h"
@@ -11,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace protocol;
@@ -53,13 +58,11 @@ void BM_CopyWaybillBytes(benchmark::State& state)
 {
     copy_bytes(state, waybill_bytes());
 }
-BENCHMARK(BM_CopyWaybillBytes);
 
 void BM_CopyResultBytes(benchmark::State& state)
 {
     copy_bytes(state, result_bytes());
 }
-BENCHMARK(BM_CopyResultBytes);
 
 void BM_SaveThenLoadWaybill(benchmark::State& state)
 {
@@ -73,7 +76,6 @@ void BM_SaveThenLoadWaybill(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_SaveThenLoadWaybill);
 
 void BM_ResultBuildThenRead(benchmark::State& state)
 {
@@ -87,7 +89,6 @@ void BM_ResultBuildThenRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_ResultBuildThenRead);
 
 // Prints each codec benchmark's time as a multiple of the copy of the same bytes.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -115,10 +116,36 @@ private:
     std::map<std::string, double> seconds_;
 };
 
+// The value of --iterations=N, taken out of the arguments; 0 when absent.
+benchmark::IterationCount take_iterations(int& argc, char** argv)
+{
+    constexpr std::string_view flag = "--iterations=";
+    benchmark::IterationCount n = 0;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (i > 0 && arg.starts_with(flag))
+            n = std::stoll(std::string(arg.substr(flag.size())));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const benchmark::IterationCount iterations = take_iterations(argc, argv);
+    for (auto [name, fn] : {std::pair{"BM_CopyWaybillBytes", &BM_CopyWaybillBytes},
+                            std::pair{"BM_CopyResultBytes", &BM_CopyResultBytes},
+                            std::pair{"BM_SaveThenLoadWaybill", &BM_SaveThenLoadWaybill},
+                            std::pair{"BM_ResultBuildThenRead", &BM_ResultBuildThenRead}}) {
+        auto* b = benchmark::RegisterBenchmark(name, fn);
+        if (iterations > 0)
+            b->Iterations(iterations);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,5 +1,6 @@
-// The city feed's rebind with a full feed against a nearly empty one, and painting one screen
-// of the waybill grid against drawing the same number of plain strings.
+// The city feed's rebind with a full feed against a nearly empty one, painting one screen of the
+// waybill grid against drawing the same number of plain strings, and the feed's periodic pass
+// over an unchanged screen against repainting it.
 #include "clocks.h"
 #include "lists_fixtures.h"
 #include "ui/common/look.h"
@@ -94,6 +95,50 @@ void BM_PaintGridPage(benchmark::State& state)
     state.counters["cells"] = page.visible_rows() * page.visible_columns();
 }
 BENCHMARK(BM_PaintGridPage)->Unit(benchmark::kMicrosecond);
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The feed's periodic pass over an unchanged page: the visible rows renewed, against the whole
+// page repainted as the pass used to do.
+void periodic_pass(benchmark::State& state, bool repaint_all)
+{
+    Page page;
+    auto& list = *page.feed.findChild<ui::TFrame_msg_list*>("Frame_msg_list1");
+    QCoreApplication::processEvents();
+    PaintCounter counter(*page.grid->viewport());
+    for (auto _ : state) {
+        if (repaint_all)
+            list.invalidate();
+        else
+            list.refresh_visible_rows();
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+void BM_PeriodicRepaintOfPage(benchmark::State& state)
+{
+    periodic_pass(state, true);
+}
+BENCHMARK(BM_PeriodicRepaintOfPage)->Unit(benchmark::kMicrosecond);
+
+void BM_PeriodicRefreshOfPage(benchmark::State& state)
+{
+    periodic_pass(state, false);
+}
+BENCHMARK(BM_PeriodicRefreshOfPage)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same cells' texts drawn as plain strings into the same rectangles.
 void BM_PaintPlainStrings(benchmark::State& state)

@@ -1,23 +1,16 @@
 #include "platform/ansi.h"
 
+#include "platform/ansi_kernels.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cerrno>
-#include <cstring>
 #include <iconv.h>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace platform {
-
-namespace gbk {
-// Generated from the C library's converter when the program is built; tools/gen_gbk_tables.cpp
-// describes the layout of the entries.
-extern const std::uint32_t to_utf8[0x8000];
-extern const std::uint16_t from_unicode[0x10000];
-} // namespace gbk
 
 namespace {
 
@@ -101,196 +94,27 @@ std::pair<std::optional<char32_t>, std::size_t> decode_utf8(std::string_view s)
     return {cp, n};
 }
 
-// Copies the run of ASCII bytes at s, which GBK and UTF-8 write alike. Eight bytes are tested
-// and stored at a time; the store may pass the end of the run because the output has room for
-// at least one byte per input byte and what follows the run overwrites the rest.
-inline void copy_ascii(const unsigned char*& s, const unsigned char* end, char*& p)
-{
-    constexpr std::uint64_t high_bits = 0x8080808080808080;
-    while (end - s >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s, 8);
-        std::memcpy(p, &word, 8);
-        if (std::uint64_t high = word & high_bits) {
-            int ascii = std::countr_zero(high) / 8;
-            s += ascii;
-            p += ascii;
-            return;
-        }
-        s += 8;
-        p += 8;
-    }
-    while (s < end && *s < 0x80)
-        *p++ = static_cast<char>(*s++);
-}
-
-// The code point of the well-formed, not overlong three-byte UTF-8 sequence in the low three
-// bytes of bytes (the first lowest): the form of every Chinese character, read with a few mask
-// tests instead of the general decoder. 0 for anything else.
-inline char32_t three_byte_code_point(std::uint32_t bytes)
-{
-    char32_t cp = (bytes & 0x0F) << 12 | (bytes & 0x3F00) >> 2 | (bytes >> 16 & 0x3F);
-    bool well_formed = (bytes & 0xC0C0F0) == 0x8080E0; // 1110xxxx 10xxxxxx 10xxxxxx
-    return well_formed && cp >= 0x800 ? cp : 0;
-}
-
-// The GBK bytes, in store order, of the character at s, which starts with a byte of 0x80 or
-// above, and s moved past the character: '?' for one that GBK cannot hold or a broken sequence.
-inline std::uint16_t take_gbk(const unsigned char*& s, const unsigned char* end)
-{
-    char32_t cp3 = end - s >= 3 ? three_byte_code_point(s[0] | s[1] << 8 | s[2] << 16) : 0;
-    if (cp3 != 0) {
-        s += 3;
-        return gbk::from_unicode[cp3];
-    }
-    auto [cp, length] = decode_utf8(std::string_view(reinterpret_cast<const char*>(s), end - s));
-    s += length;
-    return cp && *cp <= 0xFFFF ? gbk::from_unicode[*cp] : std::uint16_t{'?'};
-}
-
-// A GBK character's bytes as take_gbk gives them: the second byte, when there is one, is a
-// trail byte and so never 0.
-inline std::size_t gbk_size(std::uint16_t bytes)
-{
-    return bytes > 0xFF ? 2 : 1;
-}
-
-// The code points of two well-formed three-byte sequences in the low six bytes of bytes, the
-// first in bits 0-15 and the second in bits 24-39: three_byte_code_point for both at once.
-inline std::uint64_t two_code_points(std::uint64_t bytes)
-{
-    return (bytes & 0x0F00000F) << 12 | (bytes >> 2 & 0xFC0000FC0) | (bytes >> 16 & 0x3F00003F);
-}
-
-// The GBK form of a character that the run below takes: two bytes, so that it can be stored
-// as one unit.
-inline bool two_byte_gbk(std::uint16_t bytes)
-{
-    return gbk_size(bytes) == 2;
-}
-
-// Converts the run of three-byte sequences at s with a two-byte GBK form, which is most of a
-// Chinese text, in a loop of its own: two characters per step while eight bytes can be read,
-// then one per step. Any other character takes the general way.
-inline void convert_three_byte_run(const unsigned char*& s, const unsigned char* end, char*& p)
-{
-    while (end - s >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, s, 8);
-        std::uint64_t both = two_code_points(eight);
-        char32_t first = both & 0xFFFF;
-        char32_t second = both >> 24 & 0xFFFF;
-        if ((eight & 0xC0C0F0C0C0F0) != 0x8080E08080E0 || first < 0x800 || second < 0x800)
-            break;
-        std::uint16_t first_bytes = gbk::from_unicode[first];
-        std::uint16_t second_bytes = gbk::from_unicode[second];
-        if (!two_byte_gbk(first_bytes) || !two_byte_gbk(second_bytes))
-            break;
-        std::memcpy(p, &first_bytes, 2);
-        std::memcpy(p + 2, &second_bytes, 2);
-        p += 4;
-        s += 6;
-    }
-    while (end - s >= 3) {
-        char32_t cp = three_byte_code_point(s[0] | s[1] << 8 | s[2] << 16);
-        std::uint16_t bytes = gbk::from_unicode[cp];
-        if (cp == 0 || !two_byte_gbk(bytes))
-            return;
-        std::memcpy(p, &bytes, 2);
-        p += 2;
-        s += 3;
-    }
-}
-
-// Converts the character at s, of 0x80 or above, that the run above leaves: a sequence of two
-// or four bytes or a broken one. Stored byte by byte: a broken byte has room for one.
-inline void convert_other_character(const unsigned char*& s, const unsigned char* end, char*& p)
-{
-    std::uint16_t bytes = take_gbk(s, end);
-    *p++ = static_cast<char>(bytes);
-    if (gbk_size(bytes) == 2)
-        *p++ = static_cast<char>(bytes >> 8);
-}
-
-// The table indices of the two-byte GBK characters in bytes, one per 16-bit lane (the first
-// byte lowest), each of which must start with a byte of 0x80 or above: the first byte less
-// 0x80 times 256 plus the second, in the same lanes.
-inline std::uint64_t gbk_indices(std::uint64_t bytes)
-{
-    return (bytes & 0x007F007F007F007F) << 8 | (bytes >> 8 & 0x00FF00FF00FF00FF);
-}
-
-// An entry of a two-byte GBK character whose UTF-8 form has three bytes: every Chinese one. No
-// other entry has all the bits of this one's top byte, so the entries of several characters
-// are tested at once on the and of them.
-inline bool pair_to_three(std::uint32_t entry)
-{
-    return (entry & 0xFF000000) == (2u << 28 | 3u << 24);
-}
-
-// Converts the run of two-byte GBK characters at s whose UTF-8 form has three bytes, which is
-// most of a Chinese text, by one lookup each: four characters per step while eight bytes can be
-// read, then one per step. Four bytes are stored per character, since every GBK byte has room
-// for three. The loops leave at any other character rather than moving by the counts the
-// table gives: a branch is predicted, while an addition would make each lookup wait for the
-// one before.
-inline void convert_gbk_run(const unsigned char*& s, const unsigned char* end, char*& p)
-{
-    while (end - s >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, s, 8);
-        if ((eight & 0x0080008000800080) != 0x0080008000800080)
-            break;
-        std::uint64_t indices = gbk_indices(eight);
-        std::uint32_t first = gbk::to_utf8[indices & 0xFFFF];
-        std::uint32_t second = gbk::to_utf8[indices >> 16 & 0xFFFF];
-        std::uint32_t third = gbk::to_utf8[indices >> 32 & 0xFFFF];
-        std::uint32_t fourth = gbk::to_utf8[indices >> 48];
-        if (!pair_to_three(first & second & third & fourth))
-            break;
-        std::memcpy(p, &first, 4);
-        std::memcpy(p + 3, &second, 4);
-        std::memcpy(p + 6, &third, 4);
-        std::memcpy(p + 9, &fourth, 4);
-        p += 12;
-        s += 8;
-    }
-    while (end - s >= 2 && *s >= 0x80) {
-        std::uint32_t entry = gbk::to_utf8[gbk_indices(s[0] | s[1] << 8)];
-        if (!pair_to_three(entry))
-            return;
-        std::memcpy(p, &entry, 4);
-        p += 3;
-        s += 2;
-    }
-}
-
-// Converts the character at s, of 0x80 or above, that the run above leaves. A byte at the very
-// end looks up trail 0, which makes it stand alone.
-inline void convert_gbk_character(const unsigned char*& s, const unsigned char* end, char*& p)
-{
-    unsigned trail = end - s > 1 ? s[1] : 0;
-    std::uint32_t entry = gbk::to_utf8[(*s - 0x80u) << 8 | trail];
-    std::memcpy(p, &entry, 3);
-    p += entry >> 24 & 0xF;
-    s += entry >> 28;
-}
-
 } // namespace
+
+namespace ansi_kernels {
+
+std::uint32_t other_gbk(const unsigned char* s, const unsigned char* end)
+{
+    // The usual character, and the broken sequences of its form, which the table answers too.
+    std::uint32_t three = end - s >= 3 ? s[0] | s[1] << 8 | s[2] << 16 : 0;
+    if (three_byte_form(three))
+        return 3u << 16 | gbk::from_three_bytes[three_byte_index(three) & 0xFFFF];
+    auto [cp, length] = decode_utf8(std::string_view(reinterpret_cast<const char*>(s), end - s));
+    std::uint16_t bytes = cp && *cp <= 0xFFFF ? gbk::from_unicode[*cp] : std::uint16_t{'?'};
+    return static_cast<std::uint32_t>(length) << 16 | bytes;
+}
+
+} // namespace ansi_kernels
 
 std::size_t utf8_to_ansi(std::string_view utf8, char* out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = s + utf8.size();
-    char* p = out;
-    while (s < end) {
-        if (*s < 0x80)
-            copy_ascii(s, end, p);
-        convert_three_byte_run(s, end, p);
-        if (s < end && *s >= 0x80)
-            convert_other_character(s, end, p);
-    }
-    return static_cast<std::size_t>(p - out);
+    return static_cast<std::size_t>(ansi_kernels::utf8_to_ansi(s, s + utf8.size(), out) - out);
 }
 
 std::size_t ansi_length(std::string_view utf8)
@@ -303,7 +127,9 @@ std::size_t ansi_length(std::string_view utf8)
             ++n;
             ++s;
         } else {
-            n += gbk_size(take_gbk(s, end));
+            std::uint32_t taken = ansi_kernels::other_gbk(s, end);
+            n += ansi_kernels::gbk_size(static_cast<std::uint16_t>(taken));
+            s += taken >> 16;
         }
     }
     return n;
@@ -319,16 +145,7 @@ std::string utf8_to_ansi(std::string_view utf8)
 std::size_t ansi_to_utf8(std::string_view ansi, char* out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(ansi.data());
-    const auto* end = s + ansi.size();
-    char* p = out;
-    while (s < end) {
-        if (*s < 0x80)
-            copy_ascii(s, end, p);
-        convert_gbk_run(s, end, p);
-        if (s < end && *s >= 0x80)
-            convert_gbk_character(s, end, p);
-    }
-    return static_cast<std::size_t>(p - out);
+    return static_cast<std::size_t>(ansi_kernels::ansi_to_utf8(s, s + ansi.size(), out) - out);
 }
 
 std::string ansi_to_utf8(std::string_view ansi)

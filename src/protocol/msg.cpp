@@ -66,15 +66,18 @@ bool TMsg::load(std::span<const std::uint8_t> buff)
         return false;
     std::memcpy(&_rec, packet->data(), msg_rec_size);
 
-    platform::ByteReader r(*packet, msg_rec_size);
     // Gathered in an area that keeps its size between waybills, so that its bytes are not
     // cleared before each use and the waybill's own buffer is allocated once at its exact size.
     // No GBK byte becomes more than three UTF-8 bytes.
+    std::span<const std::uint8_t> rest = packet->subspan(msg_rec_size);
     thread_local std::string all;
-    if (all.size() < r.remaining() * 3)
-        all.resize(r.remaining() * 3);
-    char* end = get_texts(r, all.data(), _text_end, trimmed_on_load);
+    if (all.size() < rest.size() * 3)
+        all.resize(rest.size() * 3);
+    char* end = get_texts(rest, all.data(), _text_end, trimmed_on_load);
+    if (!end)
+        return false;
     _text_bytes.assign(all.data(), end);
+    platform::ByteReader r(rest);
     auto k = r.get<std::int32_t>();
     if (!r.can_hold(k, sizeof(std::int32_t)))
         return false;

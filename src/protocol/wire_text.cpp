@@ -1,8 +1,10 @@
 #include "protocol/wire_text.h"
 
 #include "platform/ansi.h"
+#include "platform/ansi_kernels.h"
 #include "platform/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -46,11 +48,12 @@ void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const st
         }
         return;
     }
+    const auto* text = reinterpret_cast<const unsigned char*>(all.data());
     std::uint8_t* p = out;
     for (std::uint32_t end : ends) {
-        std::string_view text = all.substr(begin, end - begin);
+        char* gbk = reinterpret_cast<char*>(p + count_size);
+        std::size_t n = static_cast<std::size_t>(platform::ansi_kernels::utf8_to_ansi(text + begin, text + end, gbk) - gbk);
         begin = end;
-        std::size_t n = platform::utf8_to_ansi(text, reinterpret_cast<char*>(p + count_size));
         if (n > std::numeric_limits<std::uint16_t>::max())
             return w.fail();
         auto count = static_cast<std::uint16_t>(n);
@@ -60,20 +63,38 @@ void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const st
     w.skip(static_cast<std::size_t>(p - out));
 }
 
-char* get_texts(platform::ByteReader& r, char* out, std::span<std::uint32_t> ends, std::uint32_t trimmed)
+char* get_texts(std::span<const std::uint8_t>& bytes, char* out, std::span<std::uint32_t> ends, std::uint32_t trimmed)
 {
+    constexpr std::size_t count_size = sizeof(std::uint16_t);
+    const std::uint8_t* s = bytes.data();
+    const std::uint8_t* const end = s + bytes.size();
+    // One test per text, not one per count and one per text: the room for the first count is
+    // tested here and each text must leave room for the next count. What follows the last text
+    // is at least the route's count, so no well-formed packet is refused.
+    if (end - s < static_cast<std::ptrdiff_t>(count_size))
+        return nullptr;
     char* p = out;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        auto n = r.get<std::uint16_t>();
-        char* begin = p;
-        p += platform::ansi_to_utf8(r.get_view(n), p);
+        std::uint16_t n;
+        std::memcpy(&n, s, count_size);
+        s += count_size;
+        if (end - s < static_cast<std::ptrdiff_t>(n + count_size))
+            return nullptr;
+        const std::uint8_t* first = s;
+        const std::uint8_t* last = s + n;
+        s = last;
+        // Blank bytes stand for themselves in both code pages and never trail another byte,
+        // so trimming the GBK bytes trims the text.
         if (trimmed >> i & 1) {
-            std::string_view kept = platform::trim_blanks(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-            std::memmove(begin, kept.data(), kept.size());
-            p = begin + kept.size();
+            while (first < last && *first <= 0x20)
+                ++first;
+            while (first < last && last[-1] <= 0x20)
+                --last;
         }
+        p = platform::ansi_kernels::ansi_to_utf8(first, last, p);
         ends[i] = static_cast<std::uint32_t>(p - out);
     }
+    bytes = std::span(s, end);
     return p;
 }
 

@@ -165,6 +165,7 @@ TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)
     const Case cases[] = {
         {"\xC0\x80" "a", "?a"},       // overlong
         {"\xED\xA0\x80" "a", "?a"},   // a surrogate
+        {"\xE0\x8E\xB1" "a", "?a"},   // overlong three bytes for α, which GBK holds
         {"\xF5\x80\x80\x80", "?"},    // no such lead byte
         {"\x80" "a", "?a"},           // a lone continuation byte
         {"\xE4\xB8" "a", "?a"},       // cut short before another character
@@ -192,6 +193,7 @@ TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
         {"😀", "?"},                 // no GBK form
         {"\xFF", "?"},               // starts no sequence
         {"\xC0\x80", "?"},           // overlong
+        {"\xE0\x8E\xB1", "?"},       // overlong three bytes
         {"\xE4\xB8", "?"},           // cut short
     };
     const Piece to_utf8[] = {

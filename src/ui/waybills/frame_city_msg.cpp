@@ -58,7 +58,7 @@ void TFrame_city_msg::do_on_timer()
     if (client.city_flow_no_max() == _last_city_flow_no && client.city_id() == _last_city_id &&
         client.xian_id() == _last_xian_id) {
         if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
-            _ui->Frame_msg_list1->invalidate();
+            _ui->Frame_msg_list1->refresh_visible_rows();
             _last_invalidate_time = now;
         }
         return;

@@ -7,6 +7,7 @@
 #include "ui_frame_msg_list.h"
 
 #include <QHeaderView>
+#include <QWindow>
 
 namespace ui {
 
@@ -39,12 +40,7 @@ TFrame_msg_list::TFrame_msg_list(QWidget* parent)
         if (column_widths[c] > 0)
             view.setColumnWidth(c, column_widths[c]);
     view.setColumnHidden(WaybillTableModel::col_tel, true);
-    _delegate->set_on_painted([this](int row, const protocol::TClientMsg& msg) {
-        if (_dm)
-            _dm->client().add_flow_no_refresh(msg.id());
-        if (_on_painted)
-            _on_painted(row, msg);
-    });
+    _delegate->set_on_painted([this](int row, const protocol::TClientMsg& msg) { report_painted(row, msg); });
     FrameResize();
 }
 
@@ -75,6 +71,38 @@ const protocol::TClientMsg* TFrame_msg_list::current_msg() const
 void TFrame_msg_list::invalidate()
 {
     grid().viewport()->update();
+}
+
+void TFrame_msg_list::refresh_visible_rows()
+{
+    QTableView& view = grid();
+    // A grid that a repaint would not reach is left alone; it is painted whole when it shows.
+    const QWindow* window = view.window()->windowHandle();
+    const int first = view.rowAt(0);
+    if (!view.isVisible() || !window || !window->isExposed() || first < 0)
+        return;
+    auto last_at = [](int at, int count) { return at >= 0 ? at : count - 1; };
+    const int last = last_at(view.rowAt(view.viewport()->height() - 1), _model.rowCount());
+    const int first_column = view.columnAt(0);
+    const int last_column = last_at(view.columnAt(view.viewport()->width() - 1), _model.columnCount());
+    for (int row = first; row <= last; ++row) {
+        if (const protocol::TClientMsg* msg = _model.msg_at(row))
+            report_painted(row, *msg);
+        for (int column = first_column; column <= last_column; ++column) {
+            QModelIndex cell = _model.index(row, column);
+            if (!view.isColumnHidden(column) && !_delegate->shows(cell, cell.data().toString()))
+                _model.text_changed(cell);
+        }
+    }
+    _delegate->forget_rows_outside(first, last);
+}
+
+void TFrame_msg_list::report_painted(int row, const protocol::TClientMsg& msg)
+{
+    if (_dm)
+        _dm->client().add_flow_no_refresh(msg.id());
+    if (_on_painted)
+        _on_painted(row, msg);
 }
 
 void TFrame_msg_list::resizeEvent(QResizeEvent* event)

@@ -43,12 +43,17 @@ public:
     const protocol::TClientMsg* current_msg() const;
     // Repaints the visible rows (which renews their texts and registrations).
     void invalidate();
+    // What a repaint of the visible rows renews, the registrations and the owner's hook, but
+    // repainting only the cells whose text is no longer the one on screen: an idle client spent
+    // a fifth of its time repainting unchanged grids.
+    void refresh_visible_rows();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FrameResize();
+    void report_painted(int row, const protocol::TClientMsg& msg);
 
     std::unique_ptr<Ui::TFrame_msg_list> _ui;
     WaybillTableModel _model;

@@ -196,7 +196,7 @@ void TFrame_search_msg::do_on_timer()
     _is_on_timer = true;
     add_msg_from_city_msg();
     if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
-        _ui->Frame_msg_list1->invalidate();
+        _ui->Frame_msg_list1->refresh_visible_rows();
         _last_invalidate_time = now;
     }
     _is_on_timer = false;

@@ -52,6 +52,8 @@ public:
 
     // The text of one cell of a waybill.
     QString cell_text(const protocol::TClientMsg& msg, int column) const;
+    // Tells the views that a cell's text may no longer be the one they show.
+    void text_changed(const QModelIndex& index) { emit dataChanged(index, index, {Qt::DisplayRole}); }
 
 private:
     using Source = std::variant<std::monostate, const CityList*, const XianList*, const SearchList*>;

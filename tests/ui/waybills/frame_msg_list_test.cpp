@@ -2,7 +2,11 @@
 #include "ui/waybills/frame_msg_list.h"
 #include "widgets.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QScreen>
+#include <QPaintEvent>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -12,6 +16,21 @@
 using ui::WaybillTableModel;
 
 namespace {
+
+// The region that paint events of a widget covered.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 // Only the rows on screen are painted, and so only their waybills are registered for the
 // status refresh.
@@ -40,6 +59,56 @@ TEST(FrameMsgList, PaintsAndReportsOnlyTheVisibleRows)
     EXPECT_EQ(*painted_rows.rbegin(), last_visible);
     EXPECT_TRUE(painted_ids.contains(100)) << "row 0 is the newest waybill";
     EXPECT_EQ(grid.rowHeight(0), ui::TFrame_msg_list::row_height);
+}
+
+// The periodic refresh renews what a repaint renews, every visible row's registration, but paints
+// only the cells whose text changed.
+TEST(FrameMsgList, PeriodicRefreshPaintsOnlyChangedCellsAndReportsEveryVisibleRow)
+{
+    WaybillTableModel::CityList feed;
+    for (std::int64_t id = 1; id <= 100; ++id)
+        feed.push_back(std::make_unique<protocol::TClientMsg>(lists_test::waybill(id)));
+    ui::TFrame_msg_list frame;
+    std::set<std::int64_t> reported;
+    frame.set_on_painted([&](int, const protocol::TClientMsg& msg) { reported.insert(msg.id()); });
+    frame.model().bind_newest_last(feed);
+    QTableView& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    PaintedRegion painted(*grid.viewport());
+    frame.resize(1000, 300);
+    frame.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !painted.region.isEmpty(); }));
+    const int last_visible = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(last_visible, 5);
+    auto cell = [&](int row, int column) { return grid.visualRect(frame.model().index(row, column)); };
+    // Whatever is painted next, after all updates asked for so far.
+    auto next_paint = [&] {
+        painted.region = {};
+        EXPECT_TRUE(ui_test::wait_until([&] { return !painted.region.isEmpty(); }));
+        return painted.region;
+    };
+
+    reported.clear();
+    frame.refresh_visible_rows();
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(last_visible + 1));
+    grid.viewport()->update(cell(1, 0)); // painted by hand, as a marker
+    EXPECT_EQ(next_paint(), QRegion(cell(1, 0))) << "nothing changed, nothing else painted";
+
+    protocol::TClientMsg& third = *feed[feed.size() - 3];
+    third.set_is_deal(true);
+    third.set_statue(101);
+    reported.clear();
+    frame.refresh_visible_rows();
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(last_visible + 1));
+    EXPECT_EQ(next_paint(), QRegion(cell(2, WaybillTableModel::col_state)));
+    EXPECT_NE(frame.model().index(2, WaybillTableModel::col_state).data().toString(), "未成交");
+    QImage on_screen = QGuiApplication::primaryScreen()->grabWindow(frame.winId()).toImage();
+    QImage fresh = frame.grab().toImage();
+    EXPECT_EQ(on_screen.convertToFormat(fresh.format()), fresh) << "the screen shows what a full repaint shows";
+
+    frame.hide();
+    reported.clear();
+    frame.refresh_visible_rows();
+    EXPECT_TRUE(reported.empty()) << "a grid off screen is not painted";
 }
 
 TEST(FrameMsgList, GoodsColumnTakesTheRestOfTheWidth)
