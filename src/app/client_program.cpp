@@ -2,6 +2,7 @@
 
 #include "datamodule/tdm.h"
 #include "ui/common/look.h"
+#include "ui/common/qt_translation.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_progress.h"
 
@@ -12,6 +13,7 @@ namespace app {
 ClientProgram::ClientProgram(QApplication& app)
 {
     ui::apply_look(app);
+    ui::install_qt_translation(app);
     QApplication::setApplicationName(QString::fromUtf8(ui::TFrm_main::title));
     progress_ = std::make_unique<ui::TFrm_progress>();
     datamodule::TDMSetup setup;

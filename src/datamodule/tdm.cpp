@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace datamodule {
 namespace {
@@ -70,13 +71,13 @@ bool TDM::load_local_setting()
     std::error_code ec;
     if (!_local_setting_filename.empty() && !std::filesystem::exists(_local_setting_filename, ec) && !ec) {
         _local_setting_unread = false;
-        return true;
+        return note_settings_outcome(true);
     }
     _local_setting_unread = _local_setting_filename.empty() || !readable_settings(_local_setting_filename, _local_setting);
     if (_local_setting_unread)
-        return false;
+        return note_settings_outcome(false);
     if (_local_setting.index_of_name(password_key) < 0)
-        return true;
+        return note_settings_outcome(true);
     // A file from before the credential store still holds the password in the clear.
     return save_local_setting();
 }
@@ -85,32 +86,56 @@ bool TDM::save_local_setting()
 {
     move_password_to_store();
     if (_local_setting_unread)
-        return false;
+        return note_settings_outcome(false);
     std::error_code ec;
     std::filesystem::create_directories(_local_setting_filename.parent_path(), ec);
-    return !ec && _local_setting.save_to_file(_local_setting_filename);
+    return note_settings_outcome(!ec && _local_setting.save_to_file(_local_setting_filename));
 }
 
-// Whoever put the password into the list, it leaves the list before the list is written;
-// without a store it is simply not remembered.
+bool TDM::note_settings_outcome(bool ok)
+{
+    _settings_failing = !ok;
+    if (ok)
+        _settings_failure_told = false;
+    return ok;
+}
+
+bool TDM::settings_failure_untold()
+{
+    return _settings_failing && !std::exchange(_settings_failure_told, true);
+}
+
+// Whoever put the password into the list, it leaves the list before the list is written. It
+// goes to the credential store only when the user asked to keep it; without a store it is
+// simply not kept.
 void TDM::move_password_to_store()
 {
     if (_local_setting.index_of_name(password_key) < 0)
         return;
-    remember_password(_local_setting.value(password_key));
+    if (_local_setting.value("login_save_pass") == "1")
+        remember_password(_local_setting.value(password_key));
     _local_setting.set_value(password_key, "");
 }
 
-std::string TDM::remembered_password() const
+void TDM::remembered_password(std::function<void(const std::string&)> answer)
 {
-    return _credentials ? _credentials->read(password_key).value_or("") : "";
+    if (!_credentials) {
+        answer({});
+        return;
+    }
+    _credentials->read(password_key, [answer](std::optional<std::string> pass) { answer(pass.value_or("")); });
 }
 
-bool TDM::remember_password(const std::string& pass)
+void TDM::remember_password(const std::string& pass)
 {
-    if (!_credentials)
-        return false;
-    return pass.empty() ? _credentials->remove(password_key) : _credentials->write(password_key, pass);
+    if (_credentials)
+        _credentials->write(password_key, pass);
+}
+
+void TDM::forget_password()
+{
+    if (_credentials)
+        _credentials->remove(password_key);
 }
 
 void TDM::set_client_version(const std::string& v)

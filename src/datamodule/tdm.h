@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,13 +89,17 @@ public:
     // Writes the list, creating the folder. False when that fails, and also while the file
     // could not be read, so that a file we could not read is never overwritten.
     bool save_local_setting();
+    // True when the settings file failed at its last reading or writing and this has not been
+    // asked since the failures began: the user is told once, not at every city change.
+    bool settings_failure_untold();
 
     void set_client_version(const std::string& v);
 
-    // The password of the last login, kept in the credential store; empty when none is kept.
-    std::string remembered_password() const;
-    // An empty password forgets the kept one. False when the store cannot keep it.
-    bool remember_password(const std::string& pass);
+    // The kept password, answered later (empty when none is kept or the store gives no answer
+    // in time); none of these waits for the credential store.
+    void remembered_password(std::function<void(const std::string&)> answer);
+    void remember_password(const std::string& pass);
+    void forget_password();
 
     // The polling step of the main window's timer.
     void do_on_timer();
@@ -122,12 +127,13 @@ private:
     bool ensure_connected();
     void start_login(const std::string& user, const std::string& pass, const std::string& softtype);
     void take_user_record(const std::string& record);
-    bool save_login(const std::string& user, const std::string& pass);
+    bool save_login(const std::string& user);
     bool save_test_login();
     void move_password_to_store();
     void show_progress(const std::string& text);
     void hide_progress();
     bool city_load_due() const;
+    bool note_settings_outcome(bool ok);
 
     std::unique_ptr<protocol::TClient> _client;
     std::filesystem::path _local_setting_filename;
@@ -137,6 +143,8 @@ private:
     ProgressPrompt* _progress;
     // The file exists but its last reading failed.
     bool _local_setting_unread = false;
+    bool _settings_failing = false;
+    bool _settings_failure_told = false;
 };
 
 } // namespace datamodule

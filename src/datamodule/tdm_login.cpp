@@ -61,7 +61,7 @@ LoginOutcome TDM::login(const std::string& user, const std::string& pass, const 
         std::string record = r->msg;
         bool read = load_local_setting();
         take_user_record(record);
-        bool saved = save_login(user, pass);
+        bool saved = save_login(user);
         out = {true, "", !read || !saved};
     } else {
         out.msg = r                                                  ? "登陆失败(" + r->msg + ")！"
@@ -72,13 +72,12 @@ LoginOutcome TDM::login(const std::string& user, const std::string& pass, const 
     return out;
 }
 
-bool TDM::save_login(const std::string& user, const std::string& pass)
+bool TDM::save_login(const std::string& user)
 {
     _local_setting.set_value("login_city_id", std::to_string(_client->city_id()));
     std::string address = _client->user_info().value("User_addressid");
     _local_setting.set_value("login_address_id", platform::whole_number(address).value_or(0) >= 1 ? address : "");
     _local_setting.set_value("login_user_id", user);
-    remember_password(pass);
     return save_local_setting();
 }
 

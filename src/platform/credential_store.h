@@ -1,22 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace platform {
 
 // The system's store of secrets (a keyring), so that a secret never lands in a file in the
-// clear. A store that cannot be reached keeps nothing: write says so by returning false.
+// clear. A keyring may be locked or not yet set up and then asks the user first, for as long
+// as the user takes: so every call returns at once and nobody waits for the store. Answers
+// come later on the caller's thread, each at most once, and none after the store is gone.
 class CredentialStore {
 public:
+    using ReadAnswer = std::function<void(std::optional<std::string> secret)>;
+    using WriteAnswer = std::function<void(bool done)>;
+
     virtual ~CredentialStore() = default;
 
-    // None when nothing is stored under key or the store cannot be reached.
-    virtual std::optional<std::string> read(const std::string& key) = 0;
-    // False when the store is unavailable or refused the secret.
-    virtual bool write(const std::string& key, const std::string& secret) = 0;
-    // True when nothing is stored under key afterwards.
-    virtual bool remove(const std::string& key) = 0;
+    // Answers with the secret under key, or none when nothing is stored there, the store cannot
+    // be reached or gave no answer in time.
+    virtual void read(const std::string& key, ReadAnswer answer) = 0;
+    // Keeps secret under key. Answers (when answer is given) whether the store took it; false
+    // also when it gave no answer in time, although it may still take it later.
+    virtual void write(const std::string& key, const std::string& secret, WriteAnswer answer = {}) = 0;
+    // Forgets the secret under key; true when nothing is kept there afterwards.
+    virtual void remove(const std::string& key, WriteAnswer answer = {}) = 0;
 };
 
 } // namespace platform

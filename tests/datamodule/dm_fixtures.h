@@ -52,4 +52,12 @@ struct DmParts {
     }
 };
 
+// The password the data module keeps; the in-memory store answers at once.
+inline std::string remembered(datamodule::TDM& dm)
+{
+    std::string pass = "(no answer)";
+    dm.remembered_password([&](const std::string& p) { pass = p; });
+    return pass;
+}
+
 } // namespace dm_test

@@ -85,24 +85,30 @@ TEST(LocalSettings, PasswordOfAnOldFileLeavesTheFile)
         const char* name;
         bool with_store;
         bool store_available;
+        const char* save_pass;
         const char* remembered;
     };
     const Case cases[] = {
-        {"moved to the store", true, true, "old-secret"},
-        {"store unavailable: forgotten", true, false, ""},
-        {"no store: forgotten", false, true, ""},
+        {"moved to the store", true, true, "1", "old-secret"},
+        {"store unavailable: forgotten", true, false, "1", ""},
+        {"no store: forgotten", false, true, "1", ""},
+        {"not to be kept: forgotten, the store untouched", true, true, "0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DmParts parts;
         parts.store.available = c.store_available;
-        write_bytes(parts.settings_path(), "login_user_id=a\r\nlogin_user_pass=old-secret\r\nlogin_save_pass=1\r\n");
+        const std::string choice = std::string("login_save_pass=") + c.save_pass + "\r\n";
+        write_bytes(parts.settings_path(), "login_user_id=a\r\nlogin_user_pass=old-secret\r\n" + choice);
 
         auto dm = parts.make_dm(0, c.with_store);
 
-        EXPECT_EQ(read_bytes(parts.settings_path()), "login_user_id=a\r\nlogin_save_pass=1\r\n");
+        EXPECT_EQ(read_bytes(parts.settings_path()), "login_user_id=a\r\n" + choice);
         EXPECT_EQ(dm->local_setting().index_of_name("login_user_pass"), -1);
-        EXPECT_EQ(dm->remembered_password(), c.remembered);
+        EXPECT_EQ(remembered(*dm), c.remembered);
+        if (std::string(c.save_pass) == "0") {
+            EXPECT_EQ(parts.store.calls, std::vector<std::string>{"read login_user_pass"});
+        }
     }
 }
 
@@ -110,15 +116,15 @@ TEST(LocalSettings, PasswordPutIntoTheListIsMovedBeforeTheListIsWritten)
 {
     DmParts parts;
     auto dm = parts.make_dm();
-    dm->local_setting().set_value("login_user_id", "a");
+    dm->local_setting().set_value("login_save_pass", "1");
     dm->local_setting().set_value("login_user_pass", "typed");
 
     ASSERT_TRUE(dm->save_local_setting());
 
-    EXPECT_EQ(read_bytes(parts.settings_path()), "login_user_id=a\r\n");
-    EXPECT_EQ(dm->remembered_password(), "typed");
-    EXPECT_TRUE(dm->remember_password(""));
-    EXPECT_EQ(dm->remembered_password(), "");
+    EXPECT_EQ(read_bytes(parts.settings_path()), "login_save_pass=1\r\n");
+    EXPECT_EQ(remembered(*dm), "typed");
+    dm->forget_password();
+    EXPECT_EQ(remembered(*dm), "");
 }
 
 TEST(LocalSettings, LoginWithoutCredentialStoreRemembersNoPassword)
@@ -132,7 +138,7 @@ TEST(LocalSettings, LoginWithoutCredentialStoreRemembersNoPassword)
 
     EXPECT_TRUE(out.ok);
     EXPECT_FALSE(out.settings_failed);
-    EXPECT_EQ(dm->remembered_password(), "");
+    EXPECT_EQ(remembered(*dm), "");
     EXPECT_EQ(read_bytes(parts.settings_path()).find("secret"), std::string::npos);
 }
 
@@ -170,6 +176,30 @@ TEST(LocalSettings, SettingsThatCannotBeReadOrWrittenDoNotCostTheLogin)
         EXPECT_FALSE(dm->change_client_city(320100));
         EXPECT_EQ(dm->client().city_id(), 320100);
     }
+}
+
+// The user hears of failing settings once, however many saves fail in a row, and again only
+// after the settings worked in between.
+TEST(LocalSettings, AFailureIsToBeToldOnceForEachStretchOfFailures)
+{
+    DmParts parts;
+    auto dm = parts.make_dm();
+    EXPECT_FALSE(dm->settings_failure_untold());
+    std::filesystem::create_directories(parts.settings_path()); // a folder where the file belongs
+
+    EXPECT_FALSE(dm->change_client_city(320100));
+    EXPECT_TRUE(dm->settings_failure_untold());
+    EXPECT_FALSE(dm->settings_failure_untold());
+    EXPECT_FALSE(dm->change_client_city(310100));
+    EXPECT_FALSE(dm->settings_failure_untold());
+
+    std::filesystem::remove(parts.settings_path());
+    EXPECT_TRUE(dm->change_client_city(320100));
+    EXPECT_FALSE(dm->settings_failure_untold());
+    std::filesystem::remove(parts.settings_path());
+    std::filesystem::create_directories(parts.settings_path());
+    EXPECT_FALSE(dm->change_client_city(310100));
+    EXPECT_TRUE(dm->settings_failure_untold());
 }
 
 TEST(LocalSettings, FileThatCannotBeReadIsNeverOverwritten)

@@ -56,11 +56,11 @@ TEST_F(Login, AcceptedLoginTakesTheUserRecordAndRemembersTheUser)
     EXPECT_EQ(request->softtype, "1");
     EXPECT_EQ(request->client_version, "2017-05-25");
 
-    // The password goes to the credential store, never into the file.
+    // The password never goes into the file; whether it is kept is the login form's choice,
+    // so the login itself leaves the credential store alone.
     EXPECT_EQ(read_bytes(parts.settings_path()),
               "login_city_id=310100\r\nlogin_address_id=310101\r\nlogin_user_id=shanghai\r\n");
-    EXPECT_EQ(parts.store.secrets.at("login_user_pass"), "secret");
-    EXPECT_EQ(dm->remembered_password(), "secret");
+    EXPECT_TRUE(parts.store.calls.empty());
 }
 
 TEST_F(Login, RejectedLoginShowsTheServersTextAndChangesNoSetting)
@@ -74,7 +74,7 @@ TEST_F(Login, RejectedLoginShowsTheServersTextAndChangesNoSetting)
     EXPECT_FALSE(dm->client().logined());
     EXPECT_EQ(dm->client().city_id(), -1);
     EXPECT_FALSE(std::filesystem::exists(parts.settings_path()));
-    EXPECT_TRUE(parts.store.secrets.empty());
+    EXPECT_TRUE(parts.store.calls.empty());
     EXPECT_EQ(parts.progress.calls, prompt_shown_and_hidden);
 }
 

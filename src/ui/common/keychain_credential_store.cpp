@@ -1,50 +1,75 @@
 #include "ui/common/keychain_credential_store.h"
 
-#include <QEventLoop>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
+
+#include <memory>
+#include <utility>
 
 namespace ui {
 namespace {
 
-// The job reports through a signal; the local loop keeps the call synchronous for callers
-// that are not Qt-aware.
-void run(QKeychain::Job& job, const std::string& key)
+platform::CredentialStore::WriteAnswer or_nothing(platform::CredentialStore::WriteAnswer answer)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(QString::fromStdString(key));
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    return answer ? answer : [](bool) {};
 }
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service) : service_(std::move(service)) {}
-
-std::optional<std::string> KeychainCredentialStore::read(const std::string& key)
+KeychainCredentialStore::KeychainCredentialStore(QString service, int timeout_ms)
+    : service_(std::move(service)), timeout_ms_(timeout_ms)
 {
-    QKeychain::ReadPasswordJob job(service_);
-    run(job, key);
-    if (job.error() != QKeychain::NoError)
-        return std::nullopt;
-    return job.textData().toStdString();
 }
 
-bool KeychainCredentialStore::write(const std::string& key, const std::string& secret)
+// A keyring that is locked or new first asks the user, who may take any time or never answer;
+// so whichever comes first answers, the job's end or the time-out. The job then runs on by
+// itself and deletes itself when it ends: the keyring still works on it, and a job freed
+// before that would be called back after its end.
+void KeychainCredentialStore::start(QKeychain::Job* job, const std::string& key, std::function<void()> finished,
+                                    std::function<void()> timed_out)
 {
-    QKeychain::WritePasswordJob job(service_);
-    job.setTextData(QString::fromStdString(secret));
-    run(job, key);
-    return job.error() == QKeychain::NoError;
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(QString::fromStdString(key));
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, answers_.get(), [answered, finished] {
+        if (!std::exchange(*answered, true))
+            finished();
+    });
+    QTimer::singleShot(timeout_ms_, answers_.get(), [answered, timed_out] {
+        if (!std::exchange(*answered, true))
+            timed_out();
+    });
+    job->start();
 }
 
-bool KeychainCredentialStore::remove(const std::string& key)
+void KeychainCredentialStore::read(const std::string& key, ReadAnswer answer)
 {
-    QKeychain::DeletePasswordJob job(service_);
-    run(job, key);
-    return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    start(
+        job, key,
+        [job, answer] {
+            answer(job->error() == QKeychain::NoError ? std::optional(job->textData().toStdString()) : std::nullopt);
+        },
+        [answer] { answer(std::nullopt); });
+}
+
+void KeychainCredentialStore::write(const std::string& key, const std::string& secret, WriteAnswer answer)
+{
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setTextData(QString::fromStdString(secret));
+    auto reply = or_nothing(std::move(answer));
+    start(job, key, [job, reply] { reply(job->error() == QKeychain::NoError); }, [reply] { reply(false); });
+}
+
+void KeychainCredentialStore::remove(const std::string& key, WriteAnswer answer)
+{
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    auto reply = or_nothing(std::move(answer));
+    start(
+        job, key,
+        [job, reply] { reply(job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound); },
+        [reply] { reply(false); });
 }
 
 } // namespace ui

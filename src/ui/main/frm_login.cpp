@@ -6,9 +6,11 @@
 #include "ui/pickers/frm_search_station.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/message_box.h"
+#include "ui/common/settings_failure.h"
 #include "ui_frm_login.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -51,16 +53,32 @@ TFrm_login::TFrm_login(datamodule::TDM& dm, QWidget* parent)
 
 TFrm_login::~TFrm_login() = default;
 
-// The password comes from the credential store, and only when the user asked to keep it.
+// The password comes from the credential store, and only when the user asked to keep it. A
+// locked keyring may answer late: the dialog is usable meanwhile, and what the user typed in
+// the meantime is never overwritten.
 void TFrm_login::FormCreate()
 {
     dm_.set_client_version(client_version);
     const auto& settings = dm_.local_setting();
     ui_->Edit1->setText(QString::fromStdString(settings.value("login_user_id")));
-    const bool save_pass = settings.value("login_save_pass") == "1";
-    ui_->chkPass->setChecked(save_pass);
-    ui_->Edit2->setText(save_pass ? QString::fromStdString(dm_.remembered_password()) : QString());
+    pass_kept_ = settings.value("login_save_pass") == "1";
+    ui_->chkPass->setChecked(pass_kept_);
     ui_->chkLogin->setChecked(settings.value("login_save_login") == "1");
+    if (pass_kept_)
+        dm_.remembered_password([self = QPointer(this)](const std::string& pass) {
+            if (self)
+                self->take_kept_password(pass);
+        });
+}
+
+void TFrm_login::take_kept_password(const std::string& pass)
+{
+    kept_pass_ = pass;
+    if (!ui_->Edit2->text().isEmpty() || pass.empty())
+        return;
+    ui_->Edit2->setText(QString::fromStdString(pass));
+    if (isActiveWindow())
+        FormActivate();
 }
 
 void TFrm_login::changeEvent(QEvent* event)
@@ -102,19 +120,28 @@ void TFrm_login::Button1Click()
         show_message(QString::fromStdString(outcome.msg));
         return;
     }
-    save_choices();
+    const bool saved = save_choices();
+    if (outcome.settings_failed || !saved)
+        tell_settings_failure(dm_);
     accept();
 }
 
-// The login kept the password; it stays kept only when the user ticked "记住密码".
-void TFrm_login::save_choices()
+// The credential store is touched only when "记住密码" changed, or when a kept password
+// changed: a keyring that is locked or new asks the user before it answers, and that must not
+// happen at every login. Nothing here waits for the store.
+bool TFrm_login::save_choices()
 {
     auto& settings = dm_.local_setting();
+    const bool keep = ui_->chkPass->isChecked();
+    const std::string pass = ui_->Edit2->text().toStdString();
     settings.set_value("login_user_id", ui_->Edit1->text().toStdString());
-    settings.set_value("login_save_pass", ui_->chkPass->isChecked() ? "1" : "0");
+    settings.set_value("login_save_pass", keep ? "1" : "0");
     settings.set_value("login_save_login", ui_->chkLogin->isChecked() ? "1" : "0");
-    dm_.remember_password(ui_->chkPass->isChecked() ? ui_->Edit2->text().toStdString() : std::string());
-    dm_.save_local_setting();
+    if (keep && (!pass_kept_ || kept_pass_ != pass))
+        dm_.remember_password(pass);
+    else if (!keep && pass_kept_)
+        dm_.forget_password();
+    return dm_.save_local_setting();
 }
 
 void TFrm_login::Button2Click()
@@ -133,12 +160,15 @@ void TFrm_login::Button3Click()
     dm_.client().echo();
     wait_for_server_word();
     ui_->Edit1->setText(Frm_search_station_login->address_3);
-    save_station_choice();
+    const bool saved = save_station_choice();
     dm_.client().echo();
     const auto outcome = dm_.login_test(trim_blanks(ui_->Edit1->text()).toStdString(),
                                         ui_->Edit2->text().toStdString(), softtype);
-    if (outcome.ok)
-        accept();
+    if (!outcome.ok)
+        return;
+    if (outcome.settings_failed || !saved)
+        tell_settings_failure(dm_);
+    accept();
 }
 
 // Gives a connection that has been quiet for a while about two seconds to answer the echo.
@@ -154,14 +184,14 @@ void TFrm_login::wait_for_server_word()
     }
 }
 
-void TFrm_login::save_station_choice()
+bool TFrm_login::save_station_choice()
 {
     const TFrm_search_station& picked = *Frm_search_station_login;
     auto& settings = dm_.local_setting();
     settings.set_value("login_city_id", std::to_string(picked.city_id));
     settings.set_value("login_address_id", picked.address_id >= 1 ? std::to_string(picked.address_id) : "");
     settings.set_value("login_station", ui_->Edit1->text().toStdString());
-    dm_.save_local_setting();
+    return dm_.save_local_setting();
 }
 
 } // namespace ui

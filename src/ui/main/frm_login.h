@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class QTimer;
 
@@ -45,15 +46,20 @@ protected:
 
 private:
     void FormCreate();
-    void save_choices();
+    void take_kept_password(const std::string& pass);
+    // Each false when the settings could not be written.
+    bool save_choices();
     void wait_for_server_word();
-    void save_station_choice();
+    bool save_station_choice();
 
     datamodule::TDM& dm_;
     std::unique_ptr<Ui::TFrm_login> ui_;
     QTimer* tmrAutoLogin;
     // The automatic login has fired; it fires at most once for the dialog's life.
     bool auto_login_fired_ = false;
+    // "记住密码" was ticked when the dialog opened, and the password the store answered with.
+    bool pass_kept_ = false;
+    std::string kept_pass_;
     // Created at the first test login and reused with its state by the next.
     std::unique_ptr<TFrm_search_station> Frm_search_station_login;
 };

@@ -4,11 +4,9 @@
 #include "ui/waybills/track_pictures.h"
 
 #include <QCollator>
-#include <QDateTime>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {
@@ -57,8 +55,7 @@ void draw_texts(QPainter& p, int centre, const QString& line)
 
 QString date_time_text(platform::TDateTime t)
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return epoch.addMSecs(std::llround(t * 86'400'000.0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QString::fromStdString(platform::date_time_text(t, "-"));
 }
 
 std::pair<QString, QString> split_first(const QString& text, QChar sep)

@@ -1,12 +1,8 @@
 #include "ui/waybills/waybill_table_model.h"
 
+#include "platform/date_time.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
-
-#include <QDate>
-#include <QTime>
-
-#include <cmath>
 
 namespace ui {
 
@@ -17,16 +13,6 @@ const char* const captions[WaybillTableModel::column_count] = {"运单号", "始
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s);
-}
-
-// A date-time of the core (days since 1899-12-30, local) as the grid shows it.
-QString publish_time_text(platform::TDateTime t)
-{
-    double days = std::floor(t);
-    auto ms = static_cast<int>(std::lround((t - days) * 86400000.0));
-    QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
-    QTime time = QTime(0, 0).addMSecs(std::min(ms, 86399999));
-    return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
 }
 
 template <class List>
@@ -160,8 +146,8 @@ QString WaybillTableModel::cell_text(const protocol::TClientMsg& msg, int column
     case col_goods:
         if (!msg.interface_msgid().empty())
             return text(msg.msg());
-        return text(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ') + publish_time_text(msg.time()) +
-               QStringLiteral(" [本地发布])");
+        return text(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ' +
+                    platform::date_time_text(msg.time(), "") + " [本地发布])");
     case col_state: return text(msg.get_msg_state(_client ? _client->user() : std::string()));
     case col_tel: return text(msg.rectel());
     default: return {};

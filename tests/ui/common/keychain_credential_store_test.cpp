@@ -1,46 +1,117 @@
 #include "ui/common/keychain_credential_store.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A service name of its own, so that a run never meets what an earlier one left.
-ui::KeychainCredentialStore fresh_store()
+QString fresh_service()
 {
-    return ui::KeychainCredentialStore("ZINTU-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return "ZINTU-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs the event loop until the answer came; fails the test when none comes within a time
+// far beyond the store's own time-out.
+template <class T>
+T wait_for(std::optional<T>& answer)
+{
+    QDeadlineTimer deadline(20'000);
+    while (!answer && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(answer) << "the store never answered";
+    return answer.value_or(T{});
+}
+
+std::optional<std::string> read(ui::KeychainCredentialStore& store, const std::string& key)
+{
+    std::optional<std::optional<std::string>> answer;
+    store.read(key, [&](std::optional<std::string> secret) { answer = std::move(secret); });
+    return wait_for(answer);
+}
+
+bool write(ui::KeychainCredentialStore& store, const std::string& key, const std::string& secret)
+{
+    std::optional<bool> answer;
+    store.write(key, secret, [&](bool done) { answer = done; });
+    return wait_for(answer);
+}
+
+bool remove(ui::KeychainCredentialStore& store, const std::string& key)
+{
+    std::optional<bool> answer;
+    store.remove(key, [&](bool done) { answer = done; });
+    return wait_for(answer);
+}
+
+// A Secret Service that takes every call and never answers, as a keyring does while it waits
+// for its user to unlock or set it up.
+class SilentSecretService final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    QString introspect(const QString&) const override { return {}; }
+};
+
+bool silent_keyring()
+{
+    return qEnvironmentVariableIsSet("SILENT_KEYRING");
 }
 
 } // namespace
 
 TEST(KeychainCredentialStore, KeepsReplacesAndForgetsASecret)
 {
-    auto store = fresh_store();
-    EXPECT_EQ(store.read("login_user_pass"), std::nullopt);
+    if (silent_keyring())
+        GTEST_SKIP() << "needs a keyring that answers";
+    ui::KeychainCredentialStore store(fresh_service());
+    EXPECT_EQ(read(store, "login_user_pass"), std::nullopt);
 
-    ASSERT_TRUE(store.write("login_user_pass", "密码 secret"));
-    EXPECT_EQ(store.read("login_user_pass"), "密码 secret");
-    ASSERT_TRUE(store.write("login_user_pass", "second"));
-    EXPECT_EQ(store.read("login_user_pass"), "second");
+    ASSERT_TRUE(write(store, "login_user_pass", "密码 secret"));
+    EXPECT_EQ(read(store, "login_user_pass"), "密码 secret");
+    ASSERT_TRUE(write(store, "login_user_pass", "second"));
+    EXPECT_EQ(read(store, "login_user_pass"), "second");
 
-    EXPECT_TRUE(store.remove("login_user_pass"));
-    EXPECT_EQ(store.read("login_user_pass"), std::nullopt);
-    EXPECT_TRUE(store.remove("login_user_pass"));
+    EXPECT_TRUE(remove(store, "login_user_pass"));
+    EXPECT_EQ(read(store, "login_user_pass"), std::nullopt);
+    EXPECT_TRUE(remove(store, "login_user_pass"));
 }
 
 TEST(KeychainCredentialStore, KeysAndServicesAreKeptApart)
 {
-    auto store = fresh_store();
-    auto other = fresh_store();
-    ASSERT_TRUE(store.write("a", "1"));
-    ASSERT_TRUE(store.write("b", "2"));
-    EXPECT_EQ(store.read("a"), "1");
-    EXPECT_EQ(store.read("b"), "2");
-    EXPECT_EQ(other.read("a"), std::nullopt);
-    store.remove("a");
-    store.remove("b");
+    if (silent_keyring())
+        GTEST_SKIP() << "needs a keyring that answers";
+    ui::KeychainCredentialStore store(fresh_service());
+    ui::KeychainCredentialStore other(fresh_service());
+    ASSERT_TRUE(write(store, "a", "1"));
+    ASSERT_TRUE(write(store, "b", "2"));
+    EXPECT_EQ(read(store, "a"), "1");
+    EXPECT_EQ(read(store, "b"), "2");
+    EXPECT_EQ(read(other, "a"), std::nullopt);
+    remove(store, "a");
+    remove(store, "b");
+}
+
+// Every call answers by the time-out, as a failure, though the keyring never does.
+TEST(KeychainCredentialStore, AKeyringThatNeverAnswersIsGivenUpAfterTheTimeOut)
+{
+    if (!silent_keyring())
+        GTEST_SKIP() << "runs on a bus whose Secret Service never answers";
+    SilentSecretService service;
+    auto bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/"), &service, QDBusConnection::SubPath));
+
+    ui::KeychainCredentialStore store(fresh_service(), 200);
+    EXPECT_EQ(read(store, "login_user_pass"), std::nullopt);
+    EXPECT_FALSE(write(store, "login_user_pass", "secret"));
+    EXPECT_FALSE(remove(store, "login_user_pass"));
 }
 
 int main(int argc, char** argv)

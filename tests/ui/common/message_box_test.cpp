@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,35 @@ TEST(MessageBoxes, RealBoxReportsTheButtonPressed)
         EXPECT_EQ(ui::msg_box(QStringLiteral("提示"), QStringLiteral("文本"), c.flags), c.expected);
         EXPECT_EQ(shown_text, QStringLiteral("文本"));
     }
+}
+
+// A button's text as the user reads it, without the marker of its keyboard shortcut: "是(&Y)"
+// reads "是".
+QString read_text(const QAbstractButton* button)
+{
+    return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$|&")));
+}
+
+// The test main loads Qt's Chinese texts as the program does.
+TEST(MessageBoxes, StandardButtonsReadInChinese)
+{
+    QStringList texts;
+    ui_test::when_modal_shown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        texts << read_text(box->button(QMessageBox::Yes)) << read_text(box->button(QMessageBox::No));
+        ui_test::screenshot(*box, "question_box");
+        box->button(QMessageBox::No)->click();
+    });
+    ui::ask_yes_no(QStringLiteral("你是否确定“出发确认”"));
+    ui_test::when_modal_shown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        texts << read_text(box->button(QMessageBox::Ok));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::show_info(QStringLiteral("成功"));
+    EXPECT_EQ(texts, (QStringList{"是", "否", "确定"}));
 }
 
 TEST(MessageBoxes, RealYesNoBoxDefaultsToNo)

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 using ui_test::child;
@@ -23,6 +27,7 @@ struct LoginDialogTest : ::testing::Test {
     ui_test::Station station{server.port()};
     datamodule::TDM& dm = station.dm();
     ui::ScriptedMessageBoxes boxes;
+    test_support::MemoryCredentialStore& store = station.credentials();
 
     void settings(const char* name, const char* value) { dm.local_setting().set_value(name, value); }
 
@@ -91,7 +96,7 @@ TEST_F(LoginDialogTest, PasswordIsKeptOnlyWhenTheUserAsksAndOnlyInTheCredentialS
         EXPECT_EQ(dm.client().session()->user, "sh01");
         EXPECT_EQ(dm.client().session()->pass, "sh01pass");
 
-        EXPECT_EQ(dm.remembered_password(), keep ? "sh01pass" : "");
+        EXPECT_EQ(store.secrets.contains("login_user_pass"), keep);
         EXPECT_EQ(dm.local_setting().value("login_save_pass"), keep ? "1" : "0");
         EXPECT_EQ(dm.local_setting().value("login_user_id"), "sh01");
         EXPECT_EQ(dm.local_setting().value("login_user_pass"), "");
@@ -100,6 +105,87 @@ TEST_F(LoginDialogTest, PasswordIsKeptOnlyWhenTheUserAsksAndOnlyInTheCredentialS
         EXPECT_EQ(child<QLineEdit>(&next, "Edit1")->text(), "sh01");
         EXPECT_EQ(child<QLineEdit>(&next, "Edit2")->text(), keep ? "sh01pass" : "");
     }
+}
+
+struct StoreUse {
+    const char* name;
+    const char* save_pass; // the choice in the settings when the dialog opens
+    const char* kept;      // what the store keeps then
+    bool tick;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const StoreUse& u, std::ostream* os)
+{
+    *os << u.name;
+}
+
+class StoreUseTest : public LoginDialogTest, public ::testing::WithParamInterface<StoreUse> {};
+
+// A locked or new keyring asks its user before it answers: at every login that would be a
+// prompt in the way, so the store is touched only when the choice (or the kept password) changes.
+TEST_P(StoreUseTest, TouchesTheStoreOnlyWhenWhatIsKeptChanges)
+{
+    const StoreUse& c = GetParam();
+    settings("login_save_pass", c.save_pass);
+    if (*c.kept)
+        store.secrets["login_user_pass"] = c.kept;
+    ui::TFrm_login dialog(dm);
+    type(dialog, "sh01", "sh01pass");
+    child<QCheckBox>(&dialog, "chkPass")->setChecked(c.tick);
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << boxes.last_text().toStdString();
+    EXPECT_EQ(store.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreUseTest,
+    ::testing::Values(StoreUse{"never_kept", "0", "", false, {}},
+                      StoreUse{"never_asked", "", "", false, {}},
+                      StoreUse{"kept_again", "1", "sh01pass", true, {"read login_user_pass"}},
+                      StoreUse{"newly_ticked", "0", "", true, {"write login_user_pass"}},
+                      StoreUse{"unticked", "1", "sh01pass", false, {"read login_user_pass", "remove login_user_pass"}},
+                      StoreUse{"password_changed", "1", "old", true,
+                               {"read login_user_pass", "write login_user_pass"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginDialogTest, AKeyringThatDoesNotAnswerHoldsNeitherTheDialogNorTheLogin)
+{
+    settings("login_save_pass", "1");
+    store.secrets["login_user_pass"] = "sh01pass";
+    store.answering = false;
+    {
+        ui::TFrm_login late(dm);
+        EXPECT_EQ(child<QLineEdit>(&late, "Edit2")->text(), "");
+        store.answer_held();
+        EXPECT_EQ(child<QLineEdit>(&late, "Edit2")->text(), "sh01pass") << "filled when the answer comes";
+    }
+
+    ui::TFrm_login dialog(dm);
+    type(dialog, "sh01", "sh01pass");
+    child<QCheckBox>(&dialog, "chkPass")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << boxes.last_text().toStdString();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(dm.local_setting().value("login_save_pass"), "0");
+
+    child<QLineEdit>(&dialog, "Edit2")->setText("typed meanwhile");
+    store.answer_held();
+    EXPECT_EQ(child<QLineEdit>(&dialog, "Edit2")->text(), "typed meanwhile") << "a late answer overwrites nothing";
+    EXPECT_FALSE(store.secrets.contains("login_user_pass"));
+}
+
+TEST_F(LoginDialogTest, SettingsThatCannotBeWrittenAreToldAndTheLoginStands)
+{
+    std::filesystem::create_directories(dm.local_setting_filename()); // a folder where the file belongs
+    ui::TFrm_login dialog(dm);
+    type(dialog, "sh01", "sh01pass");
+    QTest::mouseClick(child<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last_text().startsWith("无法读取或保存本地设置文件")) << boxes.last_text().toStdString();
 }
 
 TEST_F(LoginDialogTest, CancelRejects)

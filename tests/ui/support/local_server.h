@@ -42,6 +42,7 @@ class Station {
 public:
     explicit Station(std::uint16_t port, datamodule::ProgressPrompt* progress = nullptr);
     datamodule::TDM& dm() { return *dm_; }
+    test_support::MemoryCredentialStore& credentials() { return credentials_; }
     // Logs in with a seed account, failing the test when the server refuses.
     void login(const std::string& user, const std::string& pass);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QThread>
@@ -48,12 +49,33 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms)
     return true;
 }
 
+namespace {
+
+// A picture in which something was drawn: not one colour throughout.
+bool has_content(const QImage& picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+} // namespace
+
 QString screenshot(QWidget& widget, const QString& name)
 {
     QDir dir(QString::fromUtf8(build_paths::screenshot_dir));
-    dir.mkpath(QStringLiteral("."));
+    EXPECT_TRUE(dir.mkpath(QStringLiteral("."))) << dir.path().toStdString();
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    widget.grab().save(path);
+    const QImage picture = widget.grab().toImage();
+    EXPECT_FALSE(picture.isNull()) << "nothing to take of " << name.toStdString();
+    if (picture.isNull())
+        return path;
+    EXPECT_TRUE(has_content(picture)) << name.toStdString() << " is blank";
+    EXPECT_TRUE(picture.save(path)) << "not saved: " << path.toStdString();
+    EXPECT_EQ(QImage(path).size(), picture.size()) << "not readable as saved: " << path.toStdString();
     return path;
 }
 

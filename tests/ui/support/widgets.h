@@ -31,7 +31,7 @@ void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms = 500
 bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
 
 // Saves a picture of the widget as <name>.png in the build's screenshot folder and returns
-// the file's path.
+// the file's path. Fails the test when the picture is blank or was not saved.
 QString screenshot(QWidget& widget, const QString& name);
 
 } // namespace ui_test

@@ -1,5 +1,6 @@
 #include "lists_fixtures.h"
 #include "regions/region_directory.h"
+#include "ui/common/message_box.h"
 #include "ui/waybills/frame_city_tree.h"
 #include "widgets.h"
 
@@ -8,6 +9,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -55,6 +58,27 @@ struct CityTree : ::testing::Test {
         return nullptr;
     }
 };
+
+// The feed changes city all the same; the user hears of the settings once while they fail.
+TEST_F(CityTree, SettingsThatCannotBeWrittenAreToldOnceForEachStretchOfFailures)
+{
+    ui::ScriptedMessageBoxes boxes;
+    const auto file = station.docs.path() / "ZINTU" / "local_setting.txt";
+    std::filesystem::create_directories(file); // a folder where the file belongs
+    frame.select_city("320100");
+    click(find("江苏省", "南京市", "鼓楼区"));
+    EXPECT_EQ(station.client().city_id(), 320100);
+    EXPECT_EQ(station.client().xian_id(), 320106);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last_text().contains(QString::fromStdString(file.string()))) << boxes.last_text().toStdString();
+
+    std::filesystem::remove(file);
+    frame.select_city("310100");
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+    frame.select_city("320100");
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
 
 TEST_F(CityTree, HoldsEveryProvinceOfTheDirectory)
 {

@@ -1,4 +1,7 @@
+#include "fake_peer.h"
 #include "lists_fixtures.h"
+#include "protocol/head_rec.h"
+#include "protocol/requests.h"
 #include "ui/waybills/frame_msg_list.h"
 #include "widgets.h"
 
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using ui::WaybillTableModel;
@@ -109,6 +113,40 @@ TEST(FrameMsgList, PeriodicRefreshPaintsOnlyChangedCellsAndReportsEveryVisibleRo
     reported.clear();
     frame.refresh_visible_rows();
     EXPECT_TRUE(reported.empty()) << "a grid off screen is not painted";
+}
+
+// What the grid draws is what the status refresh asks the server about, and nothing else.
+TEST(FrameMsgList, DrawnRowsAreRegisteredForTheStatusRefresh)
+{
+    test_support::FakePeer peer;
+    lists_test::OfflineStation station;
+    station.client().set_port(peer.port());
+    ASSERT_TRUE(station.client().connect());
+    WaybillTableModel::CityList feed;
+    for (std::int64_t id = 1; id <= 100; ++id)
+        feed.push_back(std::make_unique<protocol::TClientMsg>(lists_test::waybill(id)));
+    ui::TFrame_msg_list frame;
+    frame.attach(*station.dm);
+    frame.model().bind_newest_last(feed);
+    frame.resize(1000, 300);
+    frame.show();
+    frame.grab();
+    QTableView& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    std::set<std::int64_t> drawn;
+    for (int row = 0; row <= grid.rowAt(grid.viewport()->height() - 1); ++row)
+        drawn.insert(100 - row); // newest first
+
+    ASSERT_TRUE(station.client().get_flow_no_refresh()) << "nothing was registered";
+    auto refresh_request = [&]() -> std::optional<test_support::FakePeer::Bytes> {
+        for (const auto& p : peer.packets())
+            if (protocol::read_head(p)->cmd == protocol::cmd_get_flow_no_refresh)
+                return p;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(ui_test::wait_until([&] { return refresh_request().has_value(); }));
+    auto ids = protocol::read_request_flow_no_refresh(*refresh_request());
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(std::set<std::int64_t>(ids->begin(), ids->end()), drawn);
 }
 
 TEST(FrameMsgList, GoodsColumnTakesTheRestOfTheWidth)

@@ -54,6 +54,7 @@ TEST_F(ViewForm, BothLegsOfASplitAndTheirOwnSplitsCountAsSubWaybills)
     EXPECT_TRUE(child<QWidget>(&form, "StringGrid1")->isVisibleTo(&form));
     EXPECT_EQ(grid_column(1), (QStringList{"A", "B", "B", "C"}));
     EXPECT_EQ(grid_column(2), (QStringList{"B", "C", "C", "D"}));
+    EXPECT_EQ(grid_column(0), QStringList(4, "2025-12-09 12:00:00"));
     EXPECT_EQ(child<QLabel>(&form, "Label3")->text(), "运单号:500001");
     EXPECT_EQ(form.windowTitle(), "运单详细信息");
 }

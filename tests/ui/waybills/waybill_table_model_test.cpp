@@ -1,8 +1,8 @@
 #include "lists_fixtures.h"
+#include "platform/date_time.h"
 #include "ui/waybills/waybill_table_model.h"
 
 #include <QAbstractItemModelTester>
-#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ struct CellCase {
 
 platform::TDateTime at_2024_01_02_030405()
 {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 2))) + (3 * 3600 + 4 * 60 + 5) / 86400.0;
+    return *platform::date_time_of({2024, 1, 2, 3, 4, 5});
 }
 
 TEST(WaybillTableModel, CellTexts)

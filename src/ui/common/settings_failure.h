@@ -1,0 +1,13 @@
+#pragma once
+
+namespace datamodule {
+class TDM;
+}
+
+namespace ui {
+
+// Tells the user that the local settings could not be read or written, once for each stretch
+// of failures; call it after any action whose settings failed.
+void tell_settings_failure(datamodule::TDM& dm);
+
+} // namespace ui
