@@ -269,6 +269,8 @@ private:
     void begin_search_answer();
     void file_search_msg(std::unique_ptr<TClientMsg> msg);
     void end_search_answer(const TCMD_Result& result);
+    // The index lets go of the waybills that no screen holds any more.
+    void forget_unheld_search_copies();
     void end_city_load(std::int64_t count);
     void restart_city_feed();
     // Every screen's copy of a waybill: a waybill shown by two search frames has two.

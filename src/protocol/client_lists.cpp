@@ -134,6 +134,7 @@ void TClient::end_search_answer(const TCMD_Result& result)
     _client_msg_search_keys.clear();
     if (_search_answers.size() > search_answers_kept)
         _search_answers.erase(_search_answers.begin());
+    forget_unheld_search_copies();
 }
 
 void TClient::on_notify(std::span<const std::uint8_t> packet)
@@ -215,12 +216,15 @@ void TClient::evict_oldest_city_msg()
 }
 
 // A search's answer begins. A city load's list still open lost its result with a dropped
-// line: the waybills that follow are the search's. The index forgets the waybills that no
-// screen holds any more.
+// line: the waybills that follow are the search's.
 void TClient::begin_search_answer()
 {
     clear_client_msg_search();
     _city_id_map.clear();
+}
+
+void TClient::forget_unheld_search_copies()
+{
     for (auto entry = _client_msg_search_dict.begin(); entry != _client_msg_search_dict.end();) {
         std::erase_if(entry->second, [](const auto& copy) { return copy.expired(); });
         entry = entry->second.empty() ? _client_msg_search_dict.erase(entry) : std::next(entry);
