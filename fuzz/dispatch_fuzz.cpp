@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ids.push_back(m->id());
     for (const auto& m : client.client_msg_search())
         ids.push_back(m->id());
-    auto shown = client.take_client_msg_search();
+    // The seed packets answer request 0.
+    auto shown = client.take_search_answer(0);
+    if (shown)
+        for (const auto& m : shown->msgs)
+            ids.push_back(m->id());
     for (auto id : ids) {
         client.add_flow_no_refresh(id);
         client.change_status_local(id, 103);

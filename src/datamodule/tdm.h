@@ -59,10 +59,13 @@ struct PathOutcome {
 };
 
 struct SearchOutcome {
+    // False: no answer came in time; nothing else is known then.
     bool ok = false;
     // How many waybills match, as the server counted them.
     std::int32_t count = 0;
     std::string msg;
+    // The waybills of this search's answer, newest first; the caller takes them over.
+    protocol::TClient::SearchList msgs;
 };
 
 // The one object through which the screens reach the server client, the logged-in user's
@@ -109,6 +112,11 @@ public:
     // The filter's place, paging and own-waybill fields are the client's to fill.
     SearchOutcome search_msg(const protocol::SearchMsgRequest& filter);
     SearchOutcome search_msg_my(const protocol::SearchMsgRequest& filter);
+    // The same searches without waiting: the answer is taken later, by the request's number.
+    protocol::RequestNo send_search_msg(const protocol::SearchMsgRequest& filter);
+    protocol::RequestNo send_search_msg_my(const protocol::SearchMsgRequest& filter);
+    // The answer to a search sent earlier, once it is complete; none before.
+    std::optional<SearchOutcome> take_search_answer(std::int32_t no);
     // No routes and no failure without both stations.
     PathOutcome get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
                          std::int32_t allow_same_city);
@@ -134,6 +142,7 @@ private:
     void hide_progress();
     bool city_load_due() const;
     bool note_settings_outcome(bool ok);
+    SearchOutcome wait_for_search(protocol::RequestNo no);
 
     std::unique_ptr<protocol::TClient> _client;
     std::filesystem::path _local_setting_filename;

@@ -28,24 +28,53 @@ PublishOutcome TDM::add_msg(protocol::TClientMsg& msg, int timeout)
 namespace {
 
 // The server puts the number of matching waybills into the low half of the waybill id.
-SearchOutcome search_outcome(const protocol::TCMD_Result* r)
+SearchOutcome search_outcome(const protocol::TCMD_Result& r, protocol::TClient::SearchList msgs)
 {
-    if (!r)
-        return {};
-    return {true, static_cast<std::int32_t>(static_cast<std::uint32_t>(r->id_msg)), r->msg};
+    return {true, static_cast<std::int32_t>(static_cast<std::uint32_t>(r.id_msg)), r.msg, std::move(msgs)};
+}
+
+std::int32_t login_city_id(const platform::StringList& settings)
+{
+    return platform::whole_number(settings.value("login_city_id")).value_or(0);
 }
 
 } // namespace
 
 SearchOutcome TDM::search_msg(const protocol::SearchMsgRequest& filter)
 {
-    return search_outcome(_client->search_msg_and_wait(filter, request_timeout_ms));
+    return wait_for_search(send_search_msg(filter));
 }
 
 SearchOutcome TDM::search_msg_my(const protocol::SearchMsgRequest& filter)
 {
-    std::int32_t login_city_id = platform::whole_number(_local_setting.value("login_city_id")).value_or(0);
-    return search_outcome(_client->search_msg_my_and_wait(login_city_id, filter, request_timeout_ms));
+    return wait_for_search(send_search_msg_my(filter));
+}
+
+protocol::RequestNo TDM::send_search_msg(const protocol::SearchMsgRequest& filter)
+{
+    return _client->search_msg(filter);
+}
+
+protocol::RequestNo TDM::send_search_msg_my(const protocol::SearchMsgRequest& filter)
+{
+    return _client->search_msg_my(login_city_id(_local_setting), filter);
+}
+
+std::optional<SearchOutcome> TDM::take_search_answer(std::int32_t no)
+{
+    auto answer = _client->take_search_answer(no);
+    if (!answer)
+        return std::nullopt;
+    return search_outcome(answer->result, std::move(answer->msgs));
+}
+
+// A result that came for a request that was no search carries no waybills.
+SearchOutcome TDM::wait_for_search(protocol::RequestNo no)
+{
+    const protocol::WaitResult r = _client->write_for_result(request_timeout_ms, no);
+    if (!r)
+        return {};
+    return take_search_answer(*no).value_or(search_outcome(*r, {}));
 }
 
 PathOutcome TDM::get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,

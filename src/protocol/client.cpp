@@ -94,6 +94,8 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
     auto result = std::make_unique<TCMD_Result>(
         TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
     const TCMD_Result& stored = *result;
+    if (r->cmd == cmd_search || r->cmd == cmd_search_msg)
+        end_search_answer(*result);
     store_result(std::move(result));
     if (r->cmd == cmd_login && r->v > 0) {
         _state = "已登陆";
@@ -102,9 +104,7 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
     if (r->cmd == cmd_login && _session_login_no == static_cast<std::int32_t>(r->seq)) {
         on_session_login_result(stored);
     } else if (r->cmd == cmd_get_city_msg) {
-        _is_on_get_city_msg = false;
-        _city_id_map.clear();
-        _all_msg_count = r->id_msg;
+        end_city_load(r->id_msg);
     }
 }
 

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace protocol {
@@ -150,11 +152,7 @@ public:
     void change_city(std::int32_t a_city_id);
     void change_city_xian(std::int32_t a_city_id, std::int32_t a_xian_id);
     void clear_client_msg_city();
-    void clear_client_msg_search();
     void clear_client_msg_get();
-    // Moves the search results to a screen. The search index keeps referring to them until
-    // the next search, so refreshes still reach them; it never keeps one alive.
-    std::vector<std::shared_ptr<TClientMsg>> take_client_msg_search();
 
     // Status refresh and local updates.
     void add_flow_no_refresh(std::int64_t v);
@@ -189,7 +187,6 @@ public:
 
     const std::deque<std::unique_ptr<TClientMsg>>& client_msg_city() const { return _client_msg_city; }
     const std::deque<TClientMsg*>& client_msg_xian() const { return _client_msg_xian; }
-    const std::vector<std::shared_ptr<TClientMsg>>& client_msg_search() const { return _client_msg_search; }
     const std::vector<std::unique_ptr<TClientMsg>>& client_msg_get() const { return _client_msg_get; }
     std::int64_t all_msg_count() const { return _all_msg_count; }
     std::int32_t city_flow_no_max() const { return _city_flow_no_max; }
@@ -253,11 +250,9 @@ private:
     void apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
                         const std::vector<std::int32_t>& codes);
     void file_city_msg(std::unique_ptr<TClientMsg> msg);
-    void file_search_msg(std::unique_ptr<TClientMsg> msg);
     void evict_oldest_city_msg();
     void remove_city_msg(std::int64_t id);
     TClientMsg* city_copy(std::int64_t id) const;
-    TClientMsg* search_copy(std::int64_t id) const;
 
     std::unique_ptr<TSocketThread> _socket_thread;
     // Threads of given-up connections, left to end by themselves; a packet they still hand over
@@ -284,8 +279,6 @@ private:
     std::int32_t _flow_no = 0;
     std::unordered_map<std::uint32_t, std::unique_ptr<TCMD_Result>> _result_dict;
     std::function<void()> _on_waite_event;
-    std::vector<std::shared_ptr<TClientMsg>> _client_msg_search;
-    std::unordered_map<std::int32_t, std::weak_ptr<TClientMsg>> _client_msg_search_dict;
     std::deque<std::unique_ptr<TClientMsg>> _client_msg_city;
     std::unordered_map<std::int64_t, TClientMsg*> _client_msg_city_dict;
     std::deque<TClientMsg*> _client_msg_xian;
@@ -317,6 +310,50 @@ private:
     platform::TDateTime _last_receive_time;
     platform::TDateTime _last_send_time;
     std::string _data_action;
+
+    // Search answers, each kept under its own request, and the feed's fresh start when the
+    // server's numbering went back.
+public:
+    using SearchList = std::vector<std::shared_ptr<TClientMsg>>;
+    // What answered one search: the server's result and the waybills it sent between the
+    // notify that opened the answer and that result.
+    struct SearchAnswer {
+        TCMD_Result result;
+        SearchList msgs;
+    };
+    // Answers that nobody takes (their screen stopped waiting) are dropped, oldest first.
+    static constexpr std::size_t search_answers_kept = 8;
+
+    // Moves the answer to search request no to a screen; none until the answer is complete.
+    // The search index keeps reaching the waybills while a screen holds them, so status
+    // refreshes and local updates still find them; it never keeps one alive.
+    std::optional<SearchAnswer> take_search_answer(std::int32_t no);
+    // The waybills of the answer being received.
+    const SearchList& client_msg_search() const { return _client_msg_search; }
+    void clear_client_msg_search();
+    // How often the feed was loaded anew because the server's count of the city's waybills
+    // fell below the flow numbers already held (a restarted server numbers from 0 again).
+    std::int32_t city_feed_restarts() const { return _city_feed_restarts; }
+
+private:
+    void begin_search_answer();
+    void file_search_msg(std::unique_ptr<TClientMsg> msg);
+    void end_search_answer(const TCMD_Result& result);
+    // The index lets go of the waybills that no screen holds any more.
+    void forget_unheld_search_copies();
+    void end_city_load(std::int64_t count);
+    void restart_city_feed();
+    // Every screen's copy of a waybill: a waybill shown by two search frames has two.
+    std::vector<TClientMsg*> search_copies(std::int64_t id) const;
+
+    SearchList _client_msg_search;
+    // The keys of the answer being received: a repeated key in one answer is dropped.
+    std::unordered_set<std::int32_t> _client_msg_search_keys;
+    std::unordered_map<std::int32_t, std::vector<std::weak_ptr<TClientMsg>>> _client_msg_search_dict;
+    std::map<std::int32_t, SearchAnswer> _search_answers;
+    // The server's count of the current city's waybills at the last load; -1: none yet.
+    std::int64_t _city_feed_count = -1;
+    std::int32_t _city_feed_restarts = 0;
 };
 
 } // namespace protocol

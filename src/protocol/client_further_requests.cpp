@@ -19,7 +19,6 @@ std::size_t json_buffer_size(const std::string& json)
 
 RequestNo TClient::search(const SearchRequest& params)
 {
-    clear_client_msg_search();
     SearchRequest r = params;
     r.time = platform::now();
     r.user = _user;

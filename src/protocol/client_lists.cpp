@@ -67,9 +67,34 @@ void TClient::change_city_xian(std::int32_t a_city_id, std::int32_t a_xian_id)
     _get_city_msg_time = platform::now() - platform::one_day;
     _city_id = a_city_id;
     _xian_id = a_xian_id;
+    _city_feed_count = -1;
+    restart_city_feed();
+}
+
+void TClient::restart_city_feed()
+{
     _last_get_city_msg_count = 0;
     _city_flow_no_max = -1;
     clear_client_msg_city();
+}
+
+// A restarted server numbers each city's waybills from 0 again: asked from after the old
+// numbers, it would answer nothing until its new numbers passed them, and the waybills it lost
+// would stay. Its count of the city's waybills then falls below the numbers already held. A
+// count that only ever sits below them (a server that counts otherwise, or not at all) never
+// fell, and changes nothing.
+void TClient::end_city_load(std::int64_t count)
+{
+    _is_on_get_city_msg = false;
+    _city_id_map.clear();
+    _all_msg_count = count;
+    bool went_back = count < _city_feed_count && count <= _city_flow_no_max;
+    _city_feed_count = count;
+    if (!went_back)
+        return;
+    _get_city_msg_time = platform::now() - platform::one_day;
+    restart_city_feed();
+    ++_city_feed_restarts;
 }
 
 void TClient::clear_client_msg_city()
@@ -81,7 +106,7 @@ void TClient::clear_client_msg_city()
 
 void TClient::clear_client_msg_search()
 {
-    _client_msg_search_dict.clear();
+    _client_msg_search_keys.clear();
     _client_msg_search.clear();
 }
 
@@ -90,9 +115,26 @@ void TClient::clear_client_msg_get()
     _client_msg_get.clear();
 }
 
-std::vector<std::shared_ptr<TClientMsg>> TClient::take_client_msg_search()
+std::optional<TClient::SearchAnswer> TClient::take_search_answer(std::int32_t no)
 {
-    return std::exchange(_client_msg_search, {});
+    auto answer = _search_answers.find(no);
+    if (answer == _search_answers.end())
+        return std::nullopt;
+    SearchAnswer taken = std::move(answer->second);
+    _search_answers.erase(answer);
+    return taken;
+}
+
+// The server answers each request whole and in order, so the waybills since the opening
+// notify are this result's, whichever frame's search is waiting for it.
+void TClient::end_search_answer(const TCMD_Result& result)
+{
+    auto no = static_cast<std::int32_t>(result.flow_no);
+    _search_answers[no] = SearchAnswer{result, std::exchange(_client_msg_search, {})};
+    _client_msg_search_keys.clear();
+    if (_search_answers.size() > search_answers_kept)
+        _search_answers.erase(_search_answers.begin());
+    forget_unheld_search_copies();
 }
 
 void TClient::on_notify(std::span<const std::uint8_t> packet)
@@ -103,7 +145,7 @@ void TClient::on_notify(std::span<const std::uint8_t> packet)
     switch (r->code) {
     case notify_get_city_msg: on_city_flow_list(packet); break;
     case notify_search:
-    case notify_search_msg: clear_client_msg_search(); break;
+    case notify_search_msg: begin_search_answer(); break;
     case notify_data_action: _data_action.clear(); break;
     default: break;
     }
@@ -173,16 +215,44 @@ void TClient::evict_oldest_city_msg()
     _client_msg_city.pop_front();
 }
 
-// Two ids with equal low 32 bits keep only the first. A key whose waybill a screen has
-// already freed no longer holds a result, so a new one may take it.
+// A search's answer begins. A city load's list still open lost its result with a dropped
+// line: the waybills that follow are the search's.
+void TClient::begin_search_answer()
+{
+    clear_client_msg_search();
+    _city_id_map.clear();
+}
+
+void TClient::forget_unheld_search_copies()
+{
+    for (auto entry = _client_msg_search_dict.begin(); entry != _client_msg_search_dict.end();) {
+        std::erase_if(entry->second, [](const auto& copy) { return copy.expired(); });
+        entry = entry->second.empty() ? _client_msg_search_dict.erase(entry) : std::next(entry);
+    }
+}
+
+// Two ids with equal low 32 bits in one answer keep only the first.
 void TClient::file_search_msg(std::unique_ptr<TClientMsg> msg)
 {
-    auto& entry = _client_msg_search_dict[search_key(msg->id())];
-    if (!entry.expired())
+    auto key = search_key(msg->id());
+    if (!_client_msg_search_keys.insert(key).second)
         return;
     std::shared_ptr<TClientMsg> result = std::move(msg);
-    entry = result;
+    _client_msg_search_dict[key].push_back(result);
     _client_msg_search.push_back(std::move(result));
+}
+
+// The index is keyed by the low 32 bits; only a copy with the whole id counts.
+std::vector<TClientMsg*> TClient::search_copies(std::int64_t id) const
+{
+    std::vector<TClientMsg*> copies;
+    auto entry = _client_msg_search_dict.find(search_key(id));
+    if (entry == _client_msg_search_dict.end())
+        return copies;
+    for (const auto& copy : entry->second)
+        if (auto msg = copy.lock(); msg && msg->id() == id)
+            copies.push_back(msg.get());
+    return copies;
 }
 
 } // namespace protocol

@@ -59,7 +59,7 @@ void TClient::on_flow_no_refresh(std::span<const std::uint8_t> packet)
             if (concluded)
                 remove_city_msg(id);
         }
-        if (auto* msg = search_copy(id)) {
+        for (auto* msg : search_copies(id)) {
             msg->set_statue(statue);
             msg->set_is_deal(concluded);
         }
@@ -74,9 +74,10 @@ void TClient::change_status_local(std::int64_t id, std::int32_t status)
 
 void TClient::set_msg_statue_by_id(std::int64_t id, std::int32_t statue)
 {
-    for (auto* msg : {city_copy(id), search_copy(id)})
-        if (msg)
-            msg->set_statue(statue);
+    if (auto* msg = city_copy(id))
+        msg->set_statue(statue);
+    for (auto* msg : search_copies(id))
+        msg->set_statue(statue);
 }
 
 // A concluded waybill leaves the city feed; its search copy stays, showing the new state.
@@ -88,7 +89,7 @@ void TClient::change_msg_deal(std::int64_t id, bool is_deal, std::int32_t deal_u
         if (is_deal)
             remove_city_msg(id);
     }
-    if (auto* msg = search_copy(id)) {
+    for (auto* msg : search_copies(id)) {
         msg->set_is_deal(is_deal);
         msg->set_deal_user_id(deal_user_id);
     }
@@ -107,9 +108,10 @@ void TClient::set_msg_path(std::int64_t id, const std::string& deal_param)
         for (const auto& text : split_text(parts[1], ","))
             codes.push_back(platform::whole_number(text).value_or(0));
     }
-    for (auto* msg : {city_copy(id), search_copy(id)})
-        if (msg)
-            apply_msg_path(*msg, names, stations, codes);
+    if (auto* msg = city_copy(id))
+        apply_msg_path(*msg, names, stations, codes);
+    for (auto* msg : search_copies(id))
+        apply_msg_path(*msg, names, stations, codes);
 }
 
 // Three or more cities make a transfer route whose first leg now waits for approval; two make
@@ -154,16 +156,6 @@ TClientMsg* TClient::city_copy(std::int64_t id) const
 {
     auto entry = _client_msg_city_dict.find(id);
     return entry == _client_msg_city_dict.end() ? nullptr : entry->second;
-}
-
-// The search index is keyed by the low 32 bits; only a copy with the whole id counts.
-TClientMsg* TClient::search_copy(std::int64_t id) const
-{
-    auto entry = _client_msg_search_dict.find(static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
-    if (entry == _client_msg_search_dict.end())
-        return nullptr;
-    auto msg = entry->second.lock();
-    return msg && msg->id() == id ? msg.get() : nullptr;
 }
 
 } // namespace protocol

@@ -47,7 +47,6 @@ WaitResult TClient::add_msg_and_wait(TClientMsg& msg, int timeout)
 
 RequestNo TClient::search_msg(const SearchMsgRequest& filter)
 {
-    clear_client_msg_search();
     SearchMsgRequest r = filter;
     r.city_id = _city_id;
     r.start_id = 0;
@@ -62,7 +61,6 @@ WaitResult TClient::search_msg_and_wait(const SearchMsgRequest& filter, int time
 
 RequestNo TClient::search_msg_my(std::int32_t login_city_id, const SearchMsgRequest& filter)
 {
-    clear_client_msg_search();
     SearchMsgRequest r = filter;
     r.city_id = login_city_id;
     r.start_id = 0;

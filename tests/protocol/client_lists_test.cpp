@@ -196,35 +196,50 @@ TEST_F(FeedClient, SearchResultsAreKeyedByTheLow32BitsOfTheId)
 {
     const std::int64_t first = 0x1'0000'0005, same_key = 0x2'0000'0005;
     client.do_on_cmd(search_answer({{.id = first}, {.id = same_key}, {.id = 7}, {.id = 7}}));
-    EXPECT_EQ(ids(client.client_msg_search()), (std::vector<std::int64_t>{first, 7}));
+    EXPECT_EQ(ids(client.take_search_answer(0).value().msgs), (std::vector<std::int64_t>{first, 7}));
 }
 
-TEST_F(FeedClient, EverySearchStartsWithAnEmptyList)
+// Answers follow one another whole on the line, however the hand-overs cut them; each is
+// kept for the request it answers until that request's screen takes it.
+TEST_F(FeedClient, EachSearchAnswerIsFiledUnderItsRequest)
 {
-    const std::function<void()> searches[] = {
-        [&] { client.search_msg({}); },
-        [&] { client.search_msg_my(shanghai, {}); },
-        [&] { client.search({}); },
-    };
-    for (const auto& search : searches) {
-        client.do_on_cmd(search_answer({{.id = 1}}));
-        ASSERT_EQ(client.client_msg_search().size(), 1u);
-        search();
-        EXPECT_TRUE(client.client_msg_search().empty());
-        client.do_on_cmd(search_answer({{.id = 1}})); // the index was cleared too
-        EXPECT_EQ(client.client_msg_search().size(), 1u);
-    }
+    client.do_on_cmd(batch({search_answer({{.id = 1}, {.id = 2}}, 7), notify(notify_search_msg), waybill({.id = 3})}));
+    EXPECT_FALSE(client.take_search_answer(8)) << "its result has not come";
+
+    client.search_msg({}); // a search sent meanwhile does not cut the answer that is arriving
+    client.do_on_cmd(batch({waybill({.id = 1}), result(cmd_search_msg, 2, 8)}));
+
+    auto eight = client.take_search_answer(8);
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(ids(eight->msgs), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(eight->result.id_msg, 2);
+    auto seven = client.take_search_answer(7);
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(ids(seven->msgs), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_NE(seven->msgs[0], eight->msgs[1]) << "each answer has its own copies";
+    EXPECT_FALSE(client.take_search_answer(7)) << "taken once";
+    EXPECT_TRUE(client.client_msg_search().empty());
+}
+
+TEST_F(FeedClient, AnswersNobodyTakesAreDroppedOldestFirst)
+{
+    const auto kept = static_cast<std::uint32_t>(TClient::search_answers_kept);
+    for (std::uint32_t no = 1; no <= kept + 1; ++no)
+        client.do_on_cmd(search_answer({{.id = no}}, no));
+    EXPECT_FALSE(client.take_search_answer(1));
+    for (std::uint32_t no = 2; no <= kept + 1; ++no)
+        EXPECT_TRUE(client.take_search_answer(static_cast<std::int32_t>(no))) << no;
 }
 
 TEST_F(FeedClient, ANotifyOpensTheAnswerItNames)
 {
-    client.do_on_cmd(search_answer({{.id = 1}, {.id = 2}}));
+    client.do_on_cmd(batch({notify(notify_search_msg), waybill({.id = 1}), waybill({.id = 2})}));
     client.do_on_cmd(notify(99));
     client.do_on_cmd(notify(notify_get_city_msg)); // a city list of no entries
     EXPECT_EQ(client.client_msg_search().size(), 2u);
 
     for (auto code : {notify_search, notify_search_msg}) {
-        client.do_on_cmd(search_answer({{.id = 1}}));
+        client.do_on_cmd(batch({notify(code), waybill({.id = 1})}));
         client.do_on_cmd(batch({notify(code), waybill({.id = 2})}));
         EXPECT_EQ(ids(client.client_msg_search()), (std::vector<std::int64_t>{2})) << code;
     }
@@ -244,37 +259,103 @@ TEST_F(FeedClient, WaybillsAfterTheLoadsResultAreSearchResults)
     EXPECT_EQ(ids(client.client_msg_search()), (std::vector<std::int64_t>{3}));
 }
 
-TEST_F(FeedClient, TakenOverResultsStayReachableUntilTheNextSearchAndAreFreedOnce)
+// A dropped line took the load's result with it; the next answer is a search's all the same.
+TEST_F(FeedClient, ASearchAnswerEndsACityLoadLeftOpen)
 {
-    client.do_on_cmd(search_answer({{.id = 1}, {.id = 2}}));
-    auto shown = client.take_client_msg_search();
+    client.do_on_cmd(batch({flow_list({{1, 1}, {2, 2}}), waybill({.id = 1, .city_id = shanghai})}));
+    client.do_on_cmd(search_answer({{.id = 2, .city_id = shanghai}}, 4));
+    EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids(client.take_search_answer(4).value().msgs), (std::vector<std::int64_t>{2}));
+}
+
+TEST_F(FeedClient, TakenOverResultsStayReachableWhileAScreenHoldsThem)
+{
+    client.do_on_cmd(search_answer({{.id = 1}, {.id = 2}}, 1));
+    auto shown = client.take_search_answer(1).value().msgs;
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(client.client_msg_search().empty());
 
     client.change_status_local(1, 103);
     client.do_on_cmd(refresh_answer({2, 10101}));
     EXPECT_EQ(shown[0]->statue(), 103);
     EXPECT_TRUE(shown[1]->is_deal());
 
-    // The next answer forgets them without freeing what the screen owns.
-    client.do_on_cmd(search_answer({{.id = 3}}));
-    EXPECT_EQ(shown[0]->id(), 1);
+    // Another screen's search shows waybill 1 too: both copies are kept current.
+    client.do_on_cmd(search_answer({{.id = 1}}, 2));
+    auto other = client.take_search_answer(2).value().msgs;
     client.change_status_local(1, 101);
-    EXPECT_EQ(shown[0]->statue(), 103);
+    client.change_msg_deal(1, true, 7);
+    for (const auto& copy : {shown[0], other[0]}) {
+        EXPECT_EQ(copy->statue(), 101);
+        EXPECT_EQ(copy->deal_user_id(), 7);
+    }
 }
 
 TEST_F(FeedClient, AScreenMayFreeTakenResultsBeforeTheIndexForgetsThem)
 {
     client.do_on_cmd(search_answer({{.id = 1}, {.id = 2}}));
-    client.take_client_msg_search().clear();
+    (void)client.take_search_answer(0);
 
     client.change_status_local(1, 103);
     client.change_msg_deal(2, true, 7);
     client.set_msg_path(1, "甲站->乙站\t310100,320100");
     client.do_on_cmd(refresh_answer({1, 10101, 2, 103}));
 
-    client.do_on_cmd(waybill({.id = 1})); // its key is free again
-    EXPECT_EQ(ids(client.client_msg_search()), (std::vector<std::int64_t>{1}));
+    client.do_on_cmd(search_answer({{.id = 1}}, 3));
+    EXPECT_EQ(ids(client.take_search_answer(3).value().msgs), (std::vector<std::int64_t>{1}));
+}
+
+// A restarted server numbers the city's waybills from 0 again: its count of them falls below
+// the numbers the feed holds, and the feed loads the city anew. A count that did not fall, or
+// still covers the numbers held, changes nothing.
+TEST(FeedRestart, ACountFallingBelowTheHeldNumbersLoadsTheCityAnew)
+{
+    struct Case {
+        const char* name;
+        std::size_t held; // flow numbers 0 to held - 1
+        std::int64_t count_before, count_after;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"server restarted", 40, 40, 30, true},
+        {"fell, still above the numbers held", 20, 40, 35, false},
+        {"below the numbers held, never fell", 40, 10, 10, false},
+        {"a server that does not count", 40, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::FixedClock clock(45000.5);
+        TClient client;
+        client.change_city(shanghai);
+        client.do_on_cmd(city_load(city_waybills(1, c.held), 0, c.count_before));
+        client.do_on_cmd(city_load({}, 0, c.count_after));
+
+        EXPECT_EQ(client.city_feed_restarts(), c.restarts ? 1 : 0);
+        EXPECT_EQ(client.client_msg_city().empty(), c.restarts);
+        EXPECT_EQ(client.city_flow_no_max(), c.restarts ? -1 : static_cast<std::int32_t>(c.held) - 1);
+        if (c.restarts) {
+            EXPECT_EQ(client.get_city_msg_time(), 44999.5) << "the next polling step loads at once";
+        }
+    }
+}
+
+TEST(FeedRestart, TheNewNumbersAreFiledAndDoNotRestartAgain)
+{
+    TClient client;
+    client.change_city(shanghai);
+    client.do_on_cmd(city_load(city_waybills(1, 40), 0, 40));
+    client.do_on_cmd(city_load(city_waybills(100, 2), 0, 32));
+    ASSERT_EQ(client.city_feed_restarts(), 1);
+    EXPECT_TRUE(client.client_msg_city().empty()) << "the load that told of the restart still had the old numbers";
+
+    client.do_on_cmd(city_load(city_waybills(100, 2), 0, 32));
+    client.do_on_cmd(city_load(city_waybills(102, 1), 2, 33));
+    EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{100, 101, 102}));
+    EXPECT_EQ(client.city_flow_no_max(), 2);
+    EXPECT_EQ(client.city_feed_restarts(), 1);
+
+    client.change_city(nanjing); // another city's smaller count is no restart
+    client.do_on_cmd(city_load(city_waybills(200, 1, nanjing), 0, 1));
+    EXPECT_EQ(client.city_feed_restarts(), 1);
 }
 
 TEST(SingleWaybills, AreKeptInArrivalOrderWithRepeatsUntilCleared)

@@ -49,7 +49,7 @@ struct TwoCopies {
         };
         client.do_on_cmd(city_load(waybills));
         client.do_on_cmd(search_answer(waybills));
-        shown = client.take_client_msg_search();
+        shown = client.take_search_answer(0).value().msgs;
     }
 
     const TClientMsg& search_copy(std::int64_t id) const

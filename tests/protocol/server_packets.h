@@ -75,9 +75,9 @@ inline Bytes notify(std::uint16_t code)
     return protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_notify(b, {0, code, 0}); });
 }
 
-inline Bytes result(std::uint16_t cmd, std::int64_t id_msg = 0)
+inline Bytes result(std::uint16_t cmd, std::int64_t id_msg = 0, std::uint32_t seq = 0)
 {
-    return protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_result(b, {0, cmd, 1, id_msg, ""}); });
+    return protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_result(b, {seq, cmd, 1, id_msg, ""}); });
 }
 
 inline Bytes refresh_answer(const std::vector<std::int64_t>& values)
@@ -86,8 +86,8 @@ inline Bytes refresh_answer(const std::vector<std::int64_t>& values)
 }
 
 // A whole city load in one hand-over: the list, every listed waybill with flow numbers
-// counted from first_flow_no, the load's result.
-inline Bytes city_load(const std::vector<Waybill>& waybills, std::int32_t first_flow_no = 0)
+// counted from first_flow_no, the load's result with the server's count of the city's waybills.
+inline Bytes city_load(const std::vector<Waybill>& waybills, std::int32_t first_flow_no = 0, std::int64_t count = 0)
 {
     std::vector<std::pair<std::int32_t, std::int64_t>> pairs;
     for (const auto& w : waybills)
@@ -95,17 +95,17 @@ inline Bytes city_load(const std::vector<Waybill>& waybills, std::int32_t first_
     Bytes all = flow_list(pairs);
     for (const auto& w : waybills)
         append(all, waybill(w));
-    append(all, result(protocol::cmd_get_city_msg));
+    append(all, result(protocol::cmd_get_city_msg, count));
     return all;
 }
 
-// A search answer in one hand-over: the opening notify, the waybills, the result.
-inline Bytes search_answer(const std::vector<Waybill>& waybills)
+// A search answer in one hand-over: the opening notify, the waybills, the result for request seq.
+inline Bytes search_answer(const std::vector<Waybill>& waybills, std::uint32_t seq = 0)
 {
     Bytes all = notify(protocol::notify_search_msg);
     for (const auto& w : waybills)
         append(all, waybill(w));
-    append(all, result(protocol::cmd_search_msg));
+    append(all, result(protocol::cmd_search_msg, static_cast<std::int64_t>(waybills.size()), seq));
     return all;
 }
 

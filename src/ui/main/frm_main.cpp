@@ -128,16 +128,17 @@ void TFrm_main::build_my_pages()
     ui_->TabSheet2->setMinimumWidth(0);
     Frame_search_param_my_send = add_to_page<TFrame_search_param>(*ui_->TabSheet2, "Frame_search_param_my_send");
     Frame_search_msg_my_send = add_to_page<TFrame_search_msg>(*ui_->TabSheet2, "Frame_search_msg_my_send");
-    prepare_my_page(*Frame_search_param_my_send, *Frame_search_msg_my_send, "my_send", &TFrm_main::do_search_my_send);
+    prepare_my_page(*Frame_search_param_my_send, *Frame_search_msg_my_send, SearchMode::my_send,
+                    &TFrm_main::do_search_my_send);
     Frame_search_param_my_receive =
         add_to_page<TFrame_search_param>(*ui_->TabSheet3, "Frame_search_param_my_receive");
     Frame_search_msg_my_receive = add_to_page<TFrame_search_msg>(*ui_->TabSheet3, "Frame_search_msg_my_receive");
-    prepare_my_page(*Frame_search_param_my_receive, *Frame_search_msg_my_receive, "my_receive",
+    prepare_my_page(*Frame_search_param_my_receive, *Frame_search_msg_my_receive, SearchMode::my_receive,
                     &TFrm_main::do_search_my_receive);
 }
 
 // The own waybills need no "hide" button and no heading, but their status filter.
-void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
+void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, SearchMode mode,
                                 void (TFrm_main::*on_search)())
 {
     param.setFixedHeight(search_bar_height);
@@ -146,7 +147,7 @@ void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& r
     show_part(result, "Panel3", true);
     param.attach([this, on_search] { (this->*on_search)(); });
     result.attach(dm_, [this] { go_to_my_msg(); });
-    result.set_search_type(QString::fromLatin1(search_type));
+    result.set_search_mode(mode);
 }
 
 // The tick starts with the window's first showing; a desktop without a window manager may
@@ -245,12 +246,13 @@ void TFrm_main::do_normal_work()
 {
     dm_.do_on_timer();
     ui_->Frame_city_msg1->do_on_timer();
-    if (Frame_search_msg1)
-        Frame_search_msg1->do_on_timer();
+    for (TFrame_search_msg* results : {Frame_search_msg1, Frame_search_msg_my_send, Frame_search_msg_my_receive})
+        if (results)
+            results->do_on_timer();
     if (platform::milliseconds_between(platform::now(), _last_search_my_msg) / 1000 >= my_msg_refresh_s) {
         _last_search_my_msg = platform::now();
         if (ui_->PageControl3->currentIndex() == 1)
-            do_search_my_shown();
+            refresh_my_shown();
     }
 }
 
@@ -282,6 +284,16 @@ void TFrm_main::do_search_my_shown()
         do_search_my_receive();
     else
         do_search_my_send();
+}
+
+// The tick does not wait for the answer: a later tick takes it in.
+void TFrm_main::refresh_my_shown()
+{
+    build_my_pages();
+    if (ui_->PageControl2->currentIndex() != 0)
+        Frame_search_msg_my_receive->refresh();
+    else
+        Frame_search_msg_my_send->refresh();
 }
 
 void TFrm_main::do_hide_search()

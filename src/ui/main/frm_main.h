@@ -21,6 +21,7 @@ class TDM;
 namespace ui {
 
 class TFrame_search_msg;
+enum class SearchMode;
 class TFrm_upload;
 class TFrame_search_param;
 
@@ -68,7 +69,7 @@ private:
     void FormCreate();
     TFrame_search_msg& city_search_results();
     void build_my_pages();
-    void prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, const char* search_type,
+    void prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, SearchMode mode,
                          void (TFrm_main::*on_search)());
     void connect_commands();
     void FormActivate();
@@ -80,6 +81,7 @@ private:
     void do_search_my_send();
     void do_search_my_receive();
     void do_search_my_shown();
+    void refresh_my_shown();
     void do_hide_search();
     void on_city_change();
     void PageControl3Change();

@@ -56,7 +56,7 @@ void TFrame_city_msg::do_on_timer()
     _last_timer_time = now;
     const protocol::TClient& client = _dm->client();
     if (client.city_flow_no_max() == _last_city_flow_no && client.city_id() == _last_city_id &&
-        client.xian_id() == _last_xian_id) {
+        client.xian_id() == _last_xian_id && client.city_feed_restarts() == _last_feed_restarts) {
         if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
             _ui->Frame_msg_list1->refresh_visible_rows();
             _last_invalidate_time = now;
@@ -81,6 +81,7 @@ void TFrame_city_msg::rebind()
     _last_city_flow_no = client.city_flow_no_max();
     _last_city_id = client.city_id();
     _last_xian_id = client.xian_id();
+    _last_feed_restarts = client.city_feed_restarts();
     if (client.xian_id() > 0)
         _ui->Label_count->setText(QStringLiteral("最近%1条").arg(model.list_count()));
     else

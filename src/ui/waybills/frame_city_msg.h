@@ -50,6 +50,8 @@ private:
     std::int32_t _last_city_flow_no = -1;
     std::int32_t _last_city_id = 0;
     std::int32_t _last_xian_id = 0;
+    // A restarted server's feed may come back with the same highest number.
+    std::int32_t _last_feed_restarts = 0;
     platform::TDateTime _last_timer_time;
     platform::TDateTime _last_invalidate_time;
     TFrm_viewmsg* _Frm_viewmsg = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QTableView>
 
+#include <algorithm>
 #include <limits>
 
 namespace ui {
@@ -59,6 +60,7 @@ void TFrame_search_msg::attach(datamodule::TDM& dm, std::function<void()> go_to_
     _dm = &dm;
     _go_to_my_msg = std::move(go_to_my_msg);
     _ui->Frame_msg_list1->attach(dm);
+    _seen_feed_restarts = dm.client().city_feed_restarts();
 }
 
 const protocol::TClientMsg* TFrame_search_msg::get_msg_by_row(int row) const
@@ -68,78 +70,169 @@ const protocol::TClientMsg* TFrame_search_msg::get_msg_by_row(int row) const
 
 void TFrame_search_msg::search(const SearchParam& param)
 {
-    if (!_dm)
-        return;
-    if (_is_requesting) {
-        _pending_search = param;
-        return;
-    }
-    _curr_id_str = param.str_id;
-    _curr_to_1 = param.to_1 + param.to_2 + param.to_3;
-    _curr_to_2.clear();
-    _curr_to_3.clear();
-    _curr_to_4 = param.to_4;
-    _curr_keyword = param.keyword;
-    _curr_my_station = _dm->client().user();
-    _ui->Label1->setText(title_of(param));
-    _page_asked_below = 0;
-
-    const bool city_search = _search_type.isEmpty();
-    int current_row = city_search ? 0 : _ui->Frame_msg_list1->grid().currentIndex().row();
-    if (city_search || _search_type == QLatin1String("my_send") || _search_type == QLatin1String("my_receive")) {
-        _curr_city_id = _dm->client().city_id();
-        datamodule::SearchOutcome r = request(no_end_id);
-        _curr_result_count = r.count;
-        _curr_result_time = static_cast<double>(criterion_number(r.msg)) / 1000 + 0.001;
-        _ui->Panel4->hide();
-        _msg_list.clear();
-        take_search_result();
-        show_count();
-    }
-    set_row_count(current_row);
-    _have_search = true;
-    run_pending_search();
+    if (_dm)
+        run_search(criteria_of(param));
 }
 
 void TFrame_search_msg::re_search()
 {
-    search({_curr_id_str, _curr_to_1, _curr_to_2, _curr_to_3, _curr_to_4, _curr_keyword});
+    if (_dm)
+        run_search(_have_search ? _curr : criteria_of({}));
 }
 
-datamodule::SearchOutcome TFrame_search_msg::request(std::int64_t end_id)
+TFrame_search_msg::Criteria TFrame_search_msg::criteria_of(const SearchParam& param) const
+{
+    Criteria c;
+    c.id_str = param.str_id;
+    c.to_1 = param.to_1 + param.to_2 + param.to_3;
+    c.to_4 = param.to_4;
+    c.keyword = param.keyword;
+    c.my_station = _dm->client().user();
+    c.city_id = _dm->client().city_id();
+    c.title = title_of(param);
+    return c;
+}
+
+// Criteria that find nothing in time leave the list as it was, and with it the criteria it
+// shows; only a first search takes its criteria anyway, so that the refresh can ask them again.
+void TFrame_search_msg::run_search(const Criteria& criteria)
+{
+    if (_is_requesting) {
+        _pending_search = criteria;
+        return;
+    }
+    _awaited.reset(); // a waiting refresh's answer would be older than this search's
+    const std::int64_t selected = selected_id();
+    datamodule::SearchOutcome outcome = request(filter_of(criteria, no_end_id));
+    if (outcome.ok || !_have_search) {
+        _curr = criteria;
+        _ui->Label1->setText(criteria.title);
+        _page_asked_below = 0;
+        _have_search = true;
+    }
+    _ui->Panel4->hide();
+    if (outcome.ok) {
+        take_answer(outcome, false);
+        if (_mode == SearchMode::city)
+            set_row_count(0);
+        else
+            set_row_count_keeping(selected);
+    } else {
+        show_failure();
+    }
+    run_pending_search();
+}
+
+protocol::SearchMsgRequest TFrame_search_msg::filter_of(const Criteria& criteria, std::int64_t end_id) const
 {
     protocol::SearchMsgRequest f;
-    f.to = {_curr_to_1, _curr_to_2, _curr_to_3, _curr_to_4};
-    f.keyword = _curr_keyword;
-    f.id_str = _curr_id_str;
+    f.to = {criteria.to_1, "", "", criteria.to_4};
+    f.keyword = criteria.keyword;
+    f.id_str = criteria.id_str;
     f.end_id = end_id;
-    _is_requesting = true;
-    datamodule::SearchOutcome r;
-    if (_search_type.isEmpty()) {
-        f.is_mymsg = false;
-        f.my_station = _curr_my_station;
+    const std::string states = _ui->Frame_select_statue1->v().toStdString();
+    switch (_mode) {
+    case SearchMode::city:
+        f.my_station = criteria.my_station;
         f.statue = "未成交";
-        r = _dm->search_msg(f);
-    } else {
-        f.statue = (_search_type == QLatin1String("my_send") ? "send;" : "receive;") +
-                   _ui->Frame_select_statue1->v().toStdString();
-        r = _dm->search_msg_my(f);
+        break;
+    case SearchMode::my_send: f.statue = "send;" + states; break;
+    case SearchMode::my_receive: f.statue = "receive;" + states; break;
     }
+    return f;
+}
+
+datamodule::SearchOutcome TFrame_search_msg::request(const protocol::SearchMsgRequest& filter)
+{
+    _is_requesting = true;
+    datamodule::SearchOutcome r = _mode == SearchMode::city ? _dm->search_msg(filter) : _dm->search_msg_my(filter);
     _is_requesting = false;
     return r;
 }
 
-void TFrame_search_msg::take_search_result()
+void TFrame_search_msg::refresh()
 {
-    std::vector<std::shared_ptr<protocol::TClientMsg>> page = _dm->client().take_client_msg_search();
-    _will_get_more = page.size() >= page_size;
-    _msg_list.insert(_msg_list.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    send_refresh(false);
+}
+
+void TFrame_search_msg::send_refresh(bool whole_list)
+{
+    if (!_dm || !_have_search || _is_requesting || _awaited)
+        return;
+    const protocol::SearchMsgRequest f = filter_of(_curr, no_end_id);
+    protocol::RequestNo no = _mode == SearchMode::city ? _dm->send_search_msg(f) : _dm->send_search_msg_my(f);
+    if (no)
+        _awaited = Awaited{*no, platform::now(), whole_list};
+}
+
+// An answer that comes after the frame gave up is left to the server client, which drops it.
+void TFrame_search_msg::take_refresh_answer()
+{
+    if (!_awaited)
+        return;
+    if (std::optional<datamodule::SearchOutcome> outcome = _dm->take_search_answer(_awaited->no)) {
+        const bool whole_list = _awaited->whole_list;
+        _awaited.reset();
+        const std::int64_t selected = selected_id();
+        take_answer(*outcome, !whole_list);
+        _page_asked_below = 0;
+        set_row_count_keeping(selected);
+        _last_invalidate_time = platform::now();
+    } else if (platform::milliseconds_between(platform::now(), _awaited->sent) > refresh_timeout_ms) {
+        _awaited.reset();
+        show_failure();
+    }
+}
+
+// A server that numbers its feed anew has lost or renumbered waybills that the list may show.
+void TFrame_search_msg::notice_feed_restart()
+{
+    const std::int32_t restarts = _dm->client().city_feed_restarts();
+    if (restarts != _seen_feed_restarts) {
+        _seen_feed_restarts = restarts;
+        _renew_wanted = _have_search;
+    }
+    if (_renew_wanted && !_is_requesting && !_awaited) {
+        _renew_wanted = false;
+        send_refresh(true);
+    }
+}
+
+// Pages come newest first, so the rows paged in below a full first page are those whose ids
+// lie below its last one.
+void TFrame_search_msg::take_answer(datamodule::SearchOutcome& outcome, bool keep_tail)
+{
+    _curr_result_count = outcome.count;
+    _curr_result_time = static_cast<double>(criterion_number(outcome.msg)) / 1000 + 0.001;
+    const bool full = outcome.msgs.size() >= page_size;
+    WaybillTableModel::SearchList list(std::make_move_iterator(outcome.msgs.begin()),
+                                       std::make_move_iterator(outcome.msgs.end()));
+    if (keep_tail && full) {
+        const std::int64_t last = list.back()->id();
+        auto tail = std::ranges::find_if(_msg_list, [last](const auto& m) { return m->id() < last; });
+        _will_get_more = tail == _msg_list.end() || _will_get_more;
+        list.insert(list.end(), tail, _msg_list.end());
+    } else {
+        _will_get_more = full;
+    }
+    _msg_list = std::move(list);
+    show_count();
+}
+
+void TFrame_search_msg::show_failure()
+{
+    const QString why = _dm && _dm->client().line_down() ? QStringLiteral("网络连接中断") : QStringLiteral("查询超时");
+    const QString text =
+        why + (_msg_list.empty() ? QStringLiteral("，请稍后再试") : QStringLiteral("，显示的是上次的结果"));
+    _ui->Label_count->setText(text);
+    _ui->Label_state->setText(text);
+    _failed = true;
 }
 
 void TFrame_search_msg::run_pending_search()
 {
     if (auto pending = std::exchange(_pending_search, std::nullopt))
-        QMetaObject::invokeMethod(this, [this, p = *pending] { search(p); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, c = *pending] { run_search(c); }, Qt::QueuedConnection);
 }
 
 void TFrame_search_msg::show_count()
@@ -147,6 +240,14 @@ void TFrame_search_msg::show_count()
     _ui->Label_count->setText(QStringLiteral("耗时") + QString::number(_curr_result_time, 'f', 3) +
                               QStringLiteral("秒， 共") + QString::number(_curr_result_count) +
                               QStringLiteral("条"));
+    _ui->Label_state->clear();
+    _failed = false;
+}
+
+std::int64_t TFrame_search_msg::selected_id() const
+{
+    const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
+    return msg ? msg->id() : -1;
 }
 
 void TFrame_search_msg::set_row_count(int current_row)
@@ -156,6 +257,14 @@ void TFrame_search_msg::set_row_count(int current_row)
     if (current_row >= 0)
         _ui->Frame_msg_list1->grid().setCurrentIndex(model.index(std::min(current_row, model.rowCount() - 1), 0));
     _ui->Frame_msg_list1->invalidate();
+}
+
+// A waybill that has left the list leaves no row current, so that a double-click never
+// opens another one in its place.
+void TFrame_search_msg::set_row_count_keeping(std::int64_t id)
+{
+    auto kept = std::ranges::find_if(_msg_list, [id](const auto& m) { return m->id() == id; });
+    set_row_count(kept == _msg_list.end() ? -1 : static_cast<int>(kept - _msg_list.begin()));
 }
 
 // Painting the last waybill while a next page may exist asks for that page; the request runs
@@ -168,25 +277,38 @@ void TFrame_search_msg::on_row_painted(int row, const protocol::TClientMsg& msg)
     QMetaObject::invokeMethod(this, [this, id = msg.id()] { load_next_page(id); }, Qt::QueuedConnection);
 }
 
+// A page that fails is not asked again until the list changes: the failure stays on screen
+// instead of a wait at every paint.
 void TFrame_search_msg::load_next_page(std::int64_t id)
 {
     // A page for a list that has changed since it was asked for would repeat or skip waybills.
-    if (!_ui->Panel4->isHidden() || _is_requesting || _msg_list.empty() || _msg_list.back()->id() != id)
+    auto asked_for_end = [&] { return !_msg_list.empty() && _msg_list.back()->id() == id; };
+    if (!_ui->Panel4->isHidden() || _is_requesting || !asked_for_end())
         return;
     _ui->Panel4->raise();
     _ui->Panel4->show();
     platform::process_messages();
-    request(id - 1);
-    const int old_rows = _ui->Frame_msg_list1->model().rowCount();
-    take_search_result();
-    set_row_count(old_rows - 1);
-    _last_invalidate_time = platform::now();
+    datamodule::SearchOutcome page = request(filter_of(_curr, id - 1));
     _ui->Panel4->hide();
+    if (!page.ok) {
+        show_failure();
+    } else if (asked_for_end()) {
+        const int old_rows = _ui->Frame_msg_list1->model().rowCount();
+        _will_get_more = page.msgs.size() >= page_size;
+        _msg_list.insert(_msg_list.end(), std::make_move_iterator(page.msgs.begin()),
+                         std::make_move_iterator(page.msgs.end()));
+        set_row_count(old_rows - 1);
+        _last_invalidate_time = platform::now();
+    }
     run_pending_search();
 }
 
 void TFrame_search_msg::do_on_timer()
 {
+    if (!_dm)
+        return;
+    take_refresh_answer();
+    notice_feed_restart();
     platform::TDateTime now = platform::now();
     if (platform::milliseconds_between(now, _on_timer_time) < timer_gap_ms)
         return;
@@ -194,7 +316,8 @@ void TFrame_search_msg::do_on_timer()
     if (_is_on_timer)
         return;
     _is_on_timer = true;
-    add_msg_from_city_msg();
+    if (_mode == SearchMode::city)
+        add_msg_from_city_msg();
     if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
         _ui->Frame_msg_list1->refresh_visible_rows();
         _last_invalidate_time = now;
@@ -215,12 +338,13 @@ void TFrame_search_msg::add_msg_from_city_msg()
         --first;
     if (first == city.size())
         return;
-    const MsgCriteria criteria{criterion_number(_curr_id_str), _curr_to_1, _curr_to_4,
-                               split_words(_curr_keyword, max_keyword_words)};
+    const MsgCriteria criteria{criterion_number(_curr.id_str), _curr.to_1, _curr.to_4,
+                               split_words(_curr.keyword, max_keyword_words)};
+    const std::int64_t selected = selected_id();
     int added = 0;
     for (std::size_t i = first; i < city.size(); ++i) {
         protocol::TClientMsg& m = *city[i];
-        if (m.city_id() != _curr_city_id && m.city_id_end() != _curr_city_id)
+        if (m.city_id() != _curr.city_id && m.city_id_end() != _curr.city_id)
             continue;
         if (!msg_match(m, criteria))
             continue;
@@ -230,8 +354,9 @@ void TFrame_search_msg::add_msg_from_city_msg()
     }
     if (added == 0)
         return;
-    show_count();
-    set_row_count(_ui->Frame_msg_list1->grid().currentIndex().row());
+    if (!_failed)
+        show_count();
+    set_row_count_keeping(selected);
     _last_invalidate_time = platform::now();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +24,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -147,6 +151,56 @@ TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
     clock.advance_s(6);
     ui_test::wait_until([] { return false; }, 300);
     EXPECT_EQ(searches(), 4);
+}
+
+// With a slow server the 6 s refresh of the own waybills is not sent again while the last one
+// waits; once its answer is in, the next one goes out.
+TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
+{
+    test_support::FakePeer peer;
+    std::mutex mutex;
+    std::vector<Bytes> held;
+    peer.set_responder([&](test_support::FakePeer& p, const Bytes& request) {
+        if (ui_test::cmd_of(request) == protocol::cmd_login)
+            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站\r\nUser_cityid=310100"));
+        if (ui_test::cmd_of(request) == protocol::cmd_echo) // the line stays up while the answer is slow
+            p.send(ui_test::result_for(request, 1, ""));
+        if (ui_test::cmd_of(request) != protocol::cmd_search_msg)
+            return;
+        std::lock_guard lock(mutex);
+        if (count_of(p, protocol::cmd_search_msg) == 1)
+            p.send(ui_test::result_for(request, 1, ""));
+        else
+            held.push_back(request);
+    });
+    ui_test::Station station(peer.port());
+    test_support::AdvancedClock clock;
+    ui::TFrm_main window(station.dm());
+    ui_test::when_modal_shown([](QWidget* login) {
+        child<QLineEdit>(login, "Edit1")->setText("sh01");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+    });
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    auto searches = [&] { return count_of(peer, protocol::cmd_search_msg); };
+    child<QTabWidget>(&window, "PageControl3")->setCurrentIndex(1);
+    ASSERT_EQ(searches(), 1);
+
+    clock.advance_s(6);
+    ASSERT_TRUE(ui_test::wait_until([&] { return searches() == 2; }));
+    clock.advance_s(6);
+    ui_test::wait_until([] { return false; }, 300);
+    EXPECT_EQ(searches(), 2);
+
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(held.size(), 1u);
+        peer.send(ui_test::result_for(held.front(), 1, "250"));
+    }
+    auto* sent = child<QWidget>(&window, "Frame_search_msg_my_send");
+    EXPECT_TRUE(ui_test::wait_until([&] { return child<QLabel>(sent, "Label_count")->text().startsWith("耗时0.251秒"); }));
+    clock.advance_s(6);
+    EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 3; }));
 }
 
 TEST(MainWindowTest, CommandsCaptionsAndVisibility)

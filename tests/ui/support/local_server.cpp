@@ -21,19 +21,33 @@ const testserver::PlaceNames& place_names()
 } // namespace
 
 LocalServer::LocalServer()
-    : store_(std::make_unique<testserver::Store>())
 {
-    testserver::load_seed_file(build_paths::seed_file, *store_, place_names());
-    testserver::ServerOptions options;
-    options.port = 0;
-    server_ = std::make_unique<testserver::Server>(*store_, place_names(), options, log_);
-    thread_ = std::thread([this] { server_->run(); });
+    start(0);
 }
 
 LocalServer::~LocalServer()
 {
     server_->stop();
     thread_.join();
+}
+
+void LocalServer::start(std::uint16_t port)
+{
+    store_ = std::make_unique<testserver::Store>();
+    testserver::load_seed_file(build_paths::seed_file, *store_, place_names());
+    testserver::ServerOptions options;
+    options.port = port;
+    server_ = std::make_unique<testserver::Server>(*store_, place_names(), options, log_);
+    thread_ = std::thread([this] { server_->run(); });
+}
+
+void LocalServer::restart()
+{
+    const std::uint16_t port = server_->port();
+    server_->stop();
+    thread_.join();
+    server_.reset();
+    start(port);
 }
 
 std::uint16_t LocalServer::port() const

@@ -28,8 +28,13 @@ public:
 
     std::uint16_t port() const;
     testserver::Store& store() { return *store_; }
+    // Stops and starts again on the same port with the seed alone, as a restarted server comes
+    // back: every connection closed, what was published since gone, feeds numbered anew.
+    void restart();
 
 private:
+    void start(std::uint16_t port);
+
     std::unique_ptr<testserver::Store> store_;
     std::ostringstream log_;
     std::unique_ptr<testserver::Server> server_;

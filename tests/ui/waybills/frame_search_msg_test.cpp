@@ -1,5 +1,8 @@
 #include "clocks.h"
+#include "fake_peer.h"
 #include "lists_fixtures.h"
+#include "local_server.h"
+#include "search_peer.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 
@@ -12,21 +15,32 @@ using lists_test::waybill;
 
 namespace {
 
-// Searches against a client that never connects: each request times out at once on the
-// stepped clock, so the frame shows the failed search and merges what the feed brings.
+// Searches answered at once by a server that finds nothing, on a clock that the test moves
+// on, so that each polling pass merges what the feed brought since.
 struct CitySearch : ::testing::Test {
-    test_support::SteppedClock clock{1000};
-    lists_test::OfflineStation station;
+    lists_test::SearchPeer server{1, 0};
+    ui_test::Station station{server.port()};
+    test_support::AdvancedClock clock;
     ui::TFrame_search_msg frame;
 
-    CitySearch() { frame.attach(*station.dm); }
+    CitySearch()
+    {
+        EXPECT_TRUE(station.dm().client().connect());
+        station.dm().client().change_city(lists_test::shanghai);
+        frame.attach(station.dm());
+    }
     QString label(const char* name) { return ui_test::child<QLabel>(&frame, name)->text(); }
     QAbstractItemModel& rows() { return *ui_test::child<QTableView>(&frame, "StringGrid_msg_list")->model(); }
     QString id_at(int row) { return rows().index(row, 0).data().toString(); }
-    // One polling pass, half a second after the last.
+    // Waybills arriving in the feed with flow numbers from first_flow_no on.
+    void arrive(std::vector<protocol::TClientMsg> msgs, std::int32_t first_flow_no)
+    {
+        station.dm().client().do_on_cmd(lists_test::city_load(std::move(msgs), first_flow_no));
+    }
+    // One polling pass, a second after the last.
     void poll()
     {
-        platform::process_messages();
+        clock.advance_s(1);
         frame.do_on_timer();
     }
 };
@@ -50,31 +64,45 @@ TEST_F(CitySearch, TitleFromTheCriteria)
     }
 }
 
-TEST_F(CitySearch, UnansweredSearchShowsNothingFound)
+TEST(CitySearchFailure, AnUnansweredFirstSearchSaysSoAndShowsNothing)
 {
-    frame.search({"", "", "", "", "", "钢材"});
-    EXPECT_EQ(label("Label_count"), "耗时0.001秒， 共0条");
-    EXPECT_EQ(rows().rowCount(), 1);
+    test_support::FakePeer silent;
+    ui_test::Station station{silent.port()};
+    ASSERT_TRUE(station.dm().client().connect());
+    ui::TFrame_search_msg frame;
+    frame.attach(station.dm());
+    frame.resize(800, 300);
+    {
+        test_support::SteppedClock clock(1000);
+        frame.search({"", "", "", "", "", "钢材"});
+    }
+    EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label_count")->text(), "查询超时，请稍后再试");
+    EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label1")->text(), "关键字:钢材");
+    EXPECT_EQ(ui_test::child<QTableView>(&frame, "StringGrid_msg_list")->model()->rowCount(), 1);
     EXPECT_EQ(frame.get_msg_by_row(0), nullptr);
+    ui_test::screenshot(frame, "city_search_timed_out");
 }
 
 TEST_F(CitySearch, NewCityWaybillsThatMatchAreMergedNewestFirst)
 {
     poll();
     frame.search({"", "", "", "", "", "钢材  电子"});
-    station.arrive({waybill(11, "钢材 20 件"), waybill(12, "水果"), waybill(13, "电子元件")}, 0);
+    arrive({waybill(11, "钢材 20 件"), waybill(12, "水果"), waybill(13, "电子元件")}, 0);
     poll();
     ASSERT_EQ(frame.msg_list().size(), 2u);
     EXPECT_EQ(id_at(0), "13");
     EXPECT_EQ(id_at(1), "11");
-    EXPECT_EQ(label("Label_count"), "耗时0.001秒， 共2条");
-    EXPECT_NE(frame.get_msg_by_row(0), station.client().client_msg_city().back().get())
+    EXPECT_EQ(label("Label_count"), "耗时0.013秒， 共2条");
+    EXPECT_NE(frame.get_msg_by_row(0), station.dm().client().client_msg_city().back().get())
         << "merged waybills are the frame's own copies";
 
-    station.arrive({waybill(14, "钢材")}, 3);
+    auto& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    grid.setCurrentIndex(rows().index(1, 0));
+    arrive({waybill(14, "钢材")}, 3);
     poll();
     EXPECT_EQ(id_at(0), "14");
     EXPECT_EQ(rows().rowCount(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2) << "the selected waybill stays selected";
 }
 
 TEST_F(CitySearch, MergeKeepsToTheCriteriaAndTheCityOfTheSearch)
@@ -85,13 +113,13 @@ TEST_F(CitySearch, MergeKeepsToTheCriteriaAndTheCityOfTheSearch)
     other_city.set_city_id(lists_test::nanjing);
     other_city.set_city_id_end(330100);
     other_city.path_city_id = {lists_test::nanjing, lists_test::shanghai, 330100};
-    station.arrive({waybill(21, "x", lists_test::shanghai, "浙江省杭州市"), other_city, waybill(23)}, 0);
+    arrive({waybill(21, "x", lists_test::shanghai, "浙江省杭州市"), other_city, waybill(23)}, 0);
     poll();
     ASSERT_EQ(frame.msg_list().size(), 1u) << "place must match, and the city must be the search's";
     EXPECT_EQ(id_at(0), "23");
 
     frame.search({"25", "", "", "", "", ""});
-    station.arrive({waybill(24), waybill(25)}, 3);
+    arrive({waybill(24), waybill(25)}, 3);
     poll();
     ASSERT_EQ(frame.msg_list().size(), 1u) << "a waybill number names one waybill";
     EXPECT_EQ(id_at(0), "25");
@@ -99,7 +127,7 @@ TEST_F(CitySearch, MergeKeepsToTheCriteriaAndTheCityOfTheSearch)
 
 TEST_F(CitySearch, NothingIsMergedBeforeTheFirstSearch)
 {
-    station.arrive({waybill(31)}, 0);
+    arrive({waybill(31)}, 0);
     poll();
     EXPECT_TRUE(frame.msg_list().empty());
 }

@@ -8,6 +8,7 @@ freight_ui_tests(ui_waybill_lists_tests
   ${dir}/frame_select_statue_test.cpp
   ${dir}/frame_search_param_test.cpp
   ${dir}/frame_search_msg_test.cpp
+  ${dir}/search_refresh_test.cpp
   ${dir}/lists_end_to_end_test.cpp
   LIBS ui_waybill_lists ui_e2e_support)
 freight_zone_tests(ui_waybill_lists_tests "WaybillTableModel.CellTexts")

@@ -1,5 +1,7 @@
 #include "local_server.h"
+#include "protocol/client.h"
 #include "protocol/client_msg.h"
+#include "protocol/commands.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_city_tree.h"
 #include "ui/waybills/frame_search_msg.h"
@@ -8,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -96,8 +99,8 @@ TEST_F(ListsEndToEnd, SearchFindsOne)
     ui_test::screenshot(found, "search_result");
 }
 
-// A search asked for while the frame's own request waits must not share the client's one
-// search list with it: it runs afterwards, and the frame shows its result alone.
+// A search asked for while the frame's own request waits runs afterwards, so that the older
+// answer never takes the place of the newer one: the frame shows the later search's result.
 TEST_F(ListsEndToEnd, SearchDuringASearchRunsAfterIt)
 {
     ui::TFrame_search_msg found;
@@ -116,7 +119,7 @@ TEST_F(ListsEndToEnd, SearchDuringASearchRunsAfterIt)
 TEST_F(ListsEndToEnd, OwnSentWaybillsPageThroughMoreThanFifty)
 {
     ui::TFrame_search_msg sent;
-    sent.set_search_type("my_send");
+    sent.set_search_mode(ui::SearchMode::my_send);
     sent.attach(station.dm());
     sent.resize(1100, 400);
     sent.show();
@@ -141,7 +144,7 @@ TEST_F(ListsEndToEnd, OwnSentWaybillsPageThroughMoreThanFifty)
 TEST_F(ListsEndToEnd, StatusFilterAsksAgain)
 {
     ui::TFrame_search_msg sent;
-    sent.set_search_type("my_send");
+    sent.set_search_mode(ui::SearchMode::my_send);
     sent.attach(station.dm());
     sent.show();
     sent.search({});
@@ -152,6 +155,79 @@ TEST_F(ListsEndToEnd, StatusFilterAsksAgain)
     EXPECT_NE(ui_test::child<QLabel>(&sent, "Label_count")->text(), all);
     for (const QString& state : column(sent, WaybillTableModel::col_state))
         EXPECT_EQ(state, "已成交");
+}
+
+// Published by sh01 (上海浦东站) from Shanghai to Nanjing; fails the test when refused.
+void publish(datamodule::TDM& dm, const std::string& goods)
+{
+    protocol::TClientMsg m;
+    m.set_cmd(protocol::cmd_add_msg);
+    m.set_prior_msg_id(-1);
+    m.set_next_msg_id(-1);
+    m.set_type_id(3);
+    m.set_city_id(310100);
+    m.set_city_id_end(320100);
+    m.set_station("上海浦东站");
+    m.set_station_from("上海浦东站");
+    m.set_station_to("南京鼓楼站");
+    m.set_path("上海浦东站->南京鼓楼站");
+    m.path_city_id = {310100, 320100};
+    m.set_msg(goods);
+    const auto out = dm.add_clientmsg(m);
+    ASSERT_TRUE(out.ok) << out.result_str;
+}
+
+// A new connection logged in as the keep-alive does it once the line is back.
+// The keep-alive notices the closed line, connects anew and logs in again by itself.
+void log_in_again(protocol::TClient& client)
+{
+    ASSERT_TRUE(ui_test::wait_until(
+        [&] {
+            client.keep_line();
+            return client.line_up();
+        },
+        10000));
+}
+
+// The goods of the waybills a frame shows that were published by the test.
+template <class Frame>
+QStringList test_goods(const Frame& frame)
+{
+    QStringList goods;
+    for (int row = 0; const protocol::TClientMsg* m = frame.get_msg_by_row(row); ++row)
+        if (m->msg().starts_with("重启"))
+            goods << QString::fromUtf8(m->msg().data(), static_cast<qsizetype>(m->msg().size()));
+    return goods;
+}
+
+// A restarted server numbers the city's feed from 0 again and has lost what was published
+// before: the feed and the city search come to show what it holds now.
+TEST_F(ListsEndToEnd, AfterAServerRestartTheFeedAndTheSearchShowWhatTheServerHolds)
+{
+    ui::TFrame_city_msg feed;
+    feed.attach(station.dm());
+    ui::TFrame_search_msg found;
+    found.attach(station.dm());
+    publish(station.dm(), "重启前的货物甲");
+    publish(station.dm(), "重启前的货物乙");
+    ASSERT_TRUE(feed_shows(feed, [](const protocol::TClientMsg& m) { return m.msg() == "重启前的货物乙"; }));
+    found.search({"", "", "", "", "", "重启"});
+    ASSERT_EQ(test_goods(found).size(), 2);
+
+    server.restart();
+    log_in_again(station.dm().client());
+    publish(station.dm(), "重启后的货物");
+
+    const QStringList now_held{"重启后的货物"};
+    EXPECT_TRUE(ui_test::wait_until(
+        [&] {
+            station.dm().do_on_timer();
+            feed.do_on_timer();
+            found.do_on_timer();
+            return test_goods(feed) == now_held && test_goods(found) == now_held;
+        },
+        10000))
+        << test_goods(feed).join(',').toStdString() << " / " << test_goods(found).join(',').toStdString();
 }
 
 } // namespace
