@@ -185,15 +185,22 @@ void Server::queue_if_whole(Connection& c, Clock now)
     }
 }
 
+// At most one turn per connection and turns_per_round turns in all, then the server looks for
+// input and newcomers again.
 void Server::take_turns(Clock now)
 {
+    std::vector<Connection*> again;
     for (std::size_t t = 0; t < std::max<std::size_t>(options_.turns_per_round, 1) && !stop_requested_.load(); ++t) {
         Connection* c = queue_.next();
         if (!c)
-            return;
+            break;
         if (!take_turn(*c, now))
             drop(index_of(*c), "disconnected");
+        else if (c->backlog)
+            again.push_back(c);
     }
+    for (auto* c : again)
+        queue_.push(c, TurnQueue<Connection>::Lane::waiting);
 }
 
 bool Server::take_turn(Connection& c, Clock now)
@@ -201,8 +208,6 @@ bool Server::take_turn(Connection& c, Clock now)
     c.had_turn = true;
     if (!process(c, now) || (c.pending() && !flush(c)))
         return false;
-    if (c.backlog)
-        queue_.push(&c, TurnQueue<Connection>::Lane::waiting);
     watch(c);
     return true;
 }

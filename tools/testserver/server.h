@@ -33,8 +33,9 @@ struct ServerOptions {
     std::chrono::milliseconds idle_deadline{300'000};
     // Requests answered per client before the others get their turn.
     std::size_t packets_per_turn = 4;
-    // Turns taken before the server looks again for new input and newcomers: however many
-    // clients have requests piled up, a newcomer waits for this many turns at most.
+    // Turns taken, one per client at most, before the server looks again for new input and
+    // newcomers: however many clients have requests piled up, a newcomer waits for this many
+    // turns at most.
     std::size_t turns_per_round = 16;
 };
 
