@@ -77,7 +77,7 @@ std::size_t count_of(const std::string& text, const std::string& word)
 
 TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
 {
-    constexpr int hoarders = 100;
+    constexpr int hoarders = 150;
     protocol::SearchMsgRequest q;
     q.keyword = "没有这种货";
     q.end_id = INT64_MAX;

@@ -51,6 +51,7 @@ struct Server::Connection {
     bool ever_logged_in = false;
     bool had_turn = false;
     bool backlog = false;       // whole requests wait in `in`; the connection is in the turn queue
+    bool held_back = false;     // requests were left over from its last turn
     std::uint32_t events = 0;   // what the connection is watched for
 
     std::size_t pending() const { return out.size() - sent; }
@@ -156,11 +157,12 @@ void Server::run()
 }
 
 // Reading only queues a connection's requests; they are answered in turns, so that what one
-// round of reading brings in cannot hold up the round after it.
+// round of reading brings in cannot hold up the round after it. Requests already waiting are
+// answered before more is read.
 bool Server::take_in(Connection& c, std::uint32_t ev, Clock now)
 {
     if (ev & EPOLLIN) {
-        if (!receive(c, now))
+        if (!c.backlog && !receive(c, now))
             return false;
     } else if (ev & (EPOLLERR | EPOLLHUP)) {
         return false;
@@ -208,15 +210,17 @@ bool Server::take_turn(Connection& c, Clock now)
     c.had_turn = true;
     if (!process(c, now) || (c.pending() && !flush(c)))
         return false;
+    c.held_back = c.backlog;
     watch(c);
     return true;
 }
 
-// A client with requests still waiting is not read from until they are answered, so a flood is
-// held back by its own connection instead of by the server's memory.
+// A client with requests left over from its turn is not read from until they are answered, so a
+// flood is held back by its own connection instead of by the server's memory. Until that turn
+// it stays watched: most requests are answered in one turn, and so cost no change of the watch.
 void Server::watch(Connection& c)
 {
-    std::uint32_t want = (c.backlog ? 0u : std::uint32_t{EPOLLIN}) | (c.pending() ? std::uint32_t{EPOLLOUT} : 0u);
+    std::uint32_t want = (c.held_back ? 0u : std::uint32_t{EPOLLIN}) | (c.pending() ? std::uint32_t{EPOLLOUT} : 0u);
     if (want == c.events)
         return;
     epoll_event ev{want, {.ptr = &c}};

@@ -36,7 +36,7 @@ struct ServerOptions {
     // Turns taken, one per client at most, before the server looks again for new input and
     // newcomers: however many clients have requests piled up, a newcomer waits for this many
     // turns at most.
-    std::size_t turns_per_round = 16;
+    std::size_t turns_per_round = 32;
 };
 
 // Serves many clients at once from one thread: one epoll loop over the listening socket, a
