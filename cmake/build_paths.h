@@ -8,6 +8,7 @@ extern const char seed_file[];
 extern const char screenshot_dir[];
 extern const char python3[];
 extern const char vexlift[];
+extern const char update_sign[];
 extern const char old_stand_in[];
 extern const char new_stand_in[];
 } // namespace build_paths

@@ -21,7 +21,7 @@ std::string own_folder()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
-    if (auto restart = updater::replace_program(own_folder(), args, updater::ReplaceLimits{}))
-        updater::start_program(restart->program, restart->parameters);
+    updater::replace_program(own_folder(), args, updater::ReplaceLimits{},
+                             [](const updater::Restart& r) { updater::start_program(r.program, r.parameters); });
     return 0;
 }

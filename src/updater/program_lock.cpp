@@ -1,15 +1,47 @@
 #include "updater/program_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace updater {
 namespace {
 
+constexpr off_t program_byte = 0;
+constexpr off_t updater_byte = 1;
+
 int open_lock_file(const std::string& program_path)
 {
-    return open(lock_file_for(program_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking so that a FIFO put in its place cannot hold the open.
+    int fd = open(lock_file_for(program_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Locks of the open file rather than of the process: two holds in one process exclude each
+// other as two processes do, and a forked child does not take them along when it runs a program.
+bool lock_byte(int fd, short type, off_t byte)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool byte_free(int fd, off_t byte)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
 }
 
 } // namespace
@@ -22,26 +54,23 @@ bool hold_program_lock(const std::string& program_path)
     int fd = open_lock_file(program_path);
     if (fd < 0)
         return false;
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (!byte_free(fd, updater_byte) || !lock_byte(fd, F_RDLCK, program_byte)) {
         close(fd);
         return false;
     }
     return true;
 }
 
-ExclusiveLock::ExclusiveLock(const std::string& program_path) : fd_(open_lock_file(program_path)) {}
+UpdaterLock::UpdaterLock(const std::string& program_path) : fd_(open_lock_file(program_path)) {}
 
-ExclusiveLock::~ExclusiveLock()
+UpdaterLock::~UpdaterLock()
 {
     if (fd_ >= 0)
         close(fd_);
 }
 
-bool ExclusiveLock::try_take()
-{
-    if (!held_ && fd_ >= 0)
-        held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0;
-    return held_;
-}
+bool UpdaterLock::claim() { return fd_ >= 0 && lock_byte(fd_, F_WRLCK, updater_byte); }
+
+bool UpdaterLock::try_take_program() { return fd_ >= 0 && lock_byte(fd_, F_WRLCK, program_byte); }
 
 } // namespace updater

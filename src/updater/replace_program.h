@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,14 +22,16 @@ struct Restart {
     std::string parameters;
 };
 
-// The updater's whole work but the restart. `args` are its arguments, argument 0 being its own
-// path; `folder` is its own folder with the final separator. With fewer than three arguments
-// nothing happens. When the ".puf" file named by argument 2 is there, it replaces the program
-// named by argument 1 by one rename, once the old program has ended; when that cannot happen
-// within the limit, or a name is not a plain file name, no file is touched. The old or the new
-// program is started in every case with three arguments, except when argument 1 itself is
-// refused: then there is nothing that could safely be started.
-std::optional<Restart> replace_program(const std::string& folder, const std::vector<std::string>& args,
-                                       const ReplaceLimits& limits);
+// The updater's whole work. `args` are its arguments, argument 0 being its own path; `folder`
+// is its own folder with the final separator. With fewer than three arguments nothing happens.
+// The program named by argument 1 is started (with `start`, argument 3 its parameters) only
+// once the old program has ended: while it still runs after the wait limit, or while another
+// updater works on it, nothing is started and no file touched. When the ".puf" file named by
+// argument 2 is there, it first replaces the program by one rename and takes over the old
+// program's permissions. A name that is not a plain file name, a program or ".puf" file that is
+// a symbolic link or no regular file, is refused: the program is then neither replaced nor,
+// when it is the program itself, started.
+void replace_program(const std::string& folder, const std::vector<std::string>& args, const ReplaceLimits& limits,
+                     const std::function<void(const Restart&)>& start);
 
 } // namespace updater

@@ -6,6 +6,7 @@
 #include "updater/replace_program.h"
 
 #include <future>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +23,14 @@ protected:
         write_file(dir.path("client.puf"), "new");
     }
 
-    std::optional<updater::Restart> replace(std::vector<std::string> args, std::chrono::milliseconds limit = 2s)
+    // What the updater started.
+    std::vector<updater::Restart> replace(std::vector<std::string> args, std::chrono::milliseconds limit = 2s)
     {
         args.insert(args.begin(), dir.path("vexlift"));
-        return updater::replace_program(dir.folder(), args, {limit, 5ms});
+        std::vector<updater::Restart> started;
+        updater::replace_program(dir.folder(), args, {limit, 5ms},
+                                 [&](const updater::Restart& r) { started.push_back(r); });
+        return started;
     }
 
     void expect_untouched()
@@ -52,13 +57,51 @@ TEST_F(ReplaceProgram, RefusesNamesWithFolderPartsAndTouchesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-        auto restart = replace(c.args);
-        ASSERT_EQ(restart.has_value(), c.restarts_old);
-        if (restart) {
-            EXPECT_EQ(restart->program, dir.path("client"));
+        auto started = replace(c.args);
+        ASSERT_EQ(started.size(), c.restarts_old ? 1u : 0u);
+        if (c.restarts_old) {
+            EXPECT_EQ(started[0].program, dir.path("client"));
         }
         expect_untouched();
     }
+}
+
+TEST_F(ReplaceProgram, SymbolicLinksInTheFolderAreNeitherFollowedNorStarted)
+{
+    TempFolder outside;
+    write_file(outside.path("program"), "outside");
+    struct Case {
+        const char* link;
+        bool restarts_old;
+    } cases[] = {{"client", false}, {"client.puf", true}, {"client.lock", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        for (const char* name : {"client", "client.puf", "client.lock"})
+            std::filesystem::remove(dir.path(name));
+        SetUp();
+        std::filesystem::remove(dir.path(c.link));
+        std::filesystem::create_symlink(outside.path("program"), dir.path(c.link));
+
+        auto started = replace({"client", "client.puf", "/DUE"});
+
+        EXPECT_EQ(started.size(), c.restarts_old ? 1u : 0u);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path(c.link)));
+        EXPECT_EQ(read_file(outside.path("program")), "outside");
+        if (c.restarts_old) {
+            EXPECT_EQ(read_file(dir.path("client")), "old");
+        }
+    }
+}
+
+TEST_F(ReplaceProgram, TheNewProgramKeepsTheOldOnesPermissions)
+{
+    std::filesystem::permissions(dir.path("client"), std::filesystem::perms(0750));
+    std::filesystem::permissions(dir.path("client.puf"), std::filesystem::perms(0700));
+
+    ASSERT_EQ(replace({"client", "client.puf", "/DUE"}).size(), 1u);
+
+    EXPECT_EQ(read_file(dir.path("client")), "new");
+    EXPECT_EQ(std::filesystem::status(dir.path("client")).permissions(), std::filesystem::perms(0750));
 }
 
 // A stand-in for the running client: a process that holds the program's lock until told to end.
@@ -102,19 +145,25 @@ private:
     int end_ = -1;
 };
 
-TEST_F(ReplaceProgram, GivesUpWhenTheOldProgramDoesNotEndAndRestartsIt)
+TEST_F(ReplaceProgram, StartsNothingWhileTheOldProgramStillRunsAfterTheWait)
 {
     RunningClient client(dir.path("client"));
 
-    auto restart = replace({"client", "client.puf", "/DUE"}, 100ms);
-
-    ASSERT_TRUE(restart);
-    EXPECT_EQ(restart->program, dir.path("client"));
-    EXPECT_EQ(restart->parameters, "/DUE");
+    EXPECT_TRUE(replace({"client", "client.puf", "/DUE"}, 100ms).empty());
     expect_untouched();
 }
 
-TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingIt)
+TEST_F(ReplaceProgram, StartsNothingWhileAnotherUpdaterWorksOnTheProgram)
+{
+    updater::UpdaterLock other(dir.path("client"));
+    ASSERT_TRUE(other.claim());
+
+    EXPECT_TRUE(replace({"client", "client.puf", "/DUE"}).empty());
+    expect_untouched();
+    EXPECT_FALSE(updater::hold_program_lock(dir.path("client"))) << "the client sees the updater too";
+}
+
+TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingAndStartingIt)
 {
     RunningClient client(dir.path("client"));
     auto replacing = std::async(std::launch::async, [&] { return replace({"client", "client.puf", "/DUE"}, 10s); });
@@ -123,7 +172,10 @@ TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingIt)
     expect_untouched();
     client.end();
 
-    ASSERT_TRUE(replacing.get());
+    auto started = replacing.get();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, dir.path("client"));
+    EXPECT_EQ(started[0].parameters, "/DUE");
     EXPECT_EQ(read_file(dir.path("client")), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.path("client.puf")));
 }

@@ -5,11 +5,29 @@
 #include "updater/start_program.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 namespace {
 
 using namespace updater_test;
+
+// Makes this process the parent of whatever the updater starts and leaves behind, so a test can
+// count the programs started instead of waiting for a sign of one that may never come.
+class AdoptStarted {
+public:
+    AdoptStarted() { EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+    ~AdoptStarted() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+    // Once the updater has ended: waits for every program it started to end; how many there were.
+    int count()
+    {
+        int n = 0;
+        while (waitpid(-1, nullptr, 0) > 0)
+            ++n;
+        return n;
+    }
+};
 
 class Vexlift : public ::testing::Test {
 protected:
@@ -41,9 +59,11 @@ TEST_F(Vexlift, ReplacesTheProgramAndStartsTheNewBuild)
 {
     write_stand_in(dir.path("client"), "old");
     write_stand_in(dir.path("client.puf"), "new");
+    AdoptStarted started;
 
     EXPECT_EQ(run({"client", "client.puf", "/DUE"}), 0);
 
+    EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(wait_for_start(dir), "new|/DUE\n");
     EXPECT_EQ(read_file(dir.path("client")), stand_in_script("new"));
     EXPECT_FALSE(std::filesystem::exists(dir.path("client.puf")));
@@ -71,13 +91,15 @@ TEST_F(Vexlift, ReadsAQuotedNameWithABlankAsOneArgument)
     EXPECT_FALSE(std::filesystem::exists(dir.path("my client.puf")));
 }
 
-TEST_F(Vexlift, TwoArgumentsOnlyEndAtOnceWithCodeZero)
+TEST_F(Vexlift, TwoArgumentsOnlyEndAtOnceWithCodeZeroAndStartNothing)
 {
     write_stand_in(dir.path("client"), "old");
     write_stand_in(dir.path("client.puf"), "new");
+    AdoptStarted started;
 
     EXPECT_EQ(run({"client", "client.puf"}), 0);
 
+    EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(read_file(dir.path("client")), stand_in_script("old"));
     EXPECT_TRUE(std::filesystem::exists(dir.path("client.puf")));
 }

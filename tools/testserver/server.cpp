@@ -18,6 +18,7 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 namespace testserver {
 namespace {
@@ -44,12 +45,14 @@ struct Server::Connection {
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;
     std::size_t sent = 0; // bytes of out already written
+    Clock connected = 0;
     Clock last_input = 0;
     Clock packet_started = 0;   // when the unfinished packet at the front of in began; 0: none
     bool ever_logged_in = false;
-    bool backlog = false;       // whole requests wait in `in` for the client's next turn
+    bool had_turn = false;
+    bool backlog = false;       // whole requests wait in `in`; the connection is in the turn queue
+    bool held_back = false;     // requests were left over from its last turn
     std::uint32_t events = 0;   // what the connection is watched for
-    std::uint64_t served_round = 0;
 
     std::size_t pending() const { return out.size() - sent; }
 };
@@ -125,67 +128,99 @@ void Server::run()
             throw_errno("epoll_wait failed");
         }
         auto now = platform::now();
-        ++round_;
         bool accept_ready = false;
-        std::vector<Connection*> gone;
-        std::vector<Connection*> waiting;
-        auto turn = [&](Connection& c, std::uint32_t ev) {
-            if (!serve(c, ev, now))
-                gone.push_back(&c);
-            else if (c.backlog)
-                waiting.push_back(&c);
-        };
         for (int i = 0; i < n && !stop_requested_.load(); ++i) {
-            auto* tag = events[static_cast<std::size_t>(i)].data.ptr;
-            if (tag == &wake_read_) {
+            const auto& event = events[static_cast<std::size_t>(i)];
+            if (event.data.ptr == &wake_read_) {
                 std::array<char, 64> drain;
                 while (read(wake_read_, drain.data(), drain.size()) > 0) {
                 }
-            } else if (tag == &listen_fd_) {
+            } else if (event.data.ptr == &listen_fd_) {
                 accept_ready = true;
-            } else {
-                turn(*static_cast<Connection*>(tag), events[static_cast<std::size_t>(i)].events);
+            } else if (auto* c = static_cast<Connection*>(event.data.ptr); !take_in(*c, event.events, now)) {
+                // epoll names a descriptor once per call, so no later event of this batch is its.
+                drop(index_of(*c), "disconnected");
             }
         }
-        // Requests still waiting from an earlier round get their turn although nothing new came.
-        for (auto* c : waiting_)
-            if (c->served_round != round_ && !stop_requested_.load())
-                turn(*c, 0);
-        waiting_ = std::move(waiting);
+        if (accept_ready)
+            accept_clients(now);
+        take_turns(now);
+        std::vector<Connection*> gone;
         sweep(now, gone);
         for (auto* c : gone)
             drop(index_of(*c), "disconnected");
-        if (accept_ready)
-            accept_clients(now);
     }
     for (auto& c : connections_)
         close(c->fd);
     connections_.clear();
-    waiting_.clear();
+    queue_ = {};
 }
 
-bool Server::serve(Connection& c, std::uint32_t ev, Clock now)
+// Reading only queues a connection's requests; they are answered in turns, so that what one
+// round of reading brings in cannot hold up the round after it. Requests already waiting are
+// answered before more is read.
+bool Server::take_in(Connection& c, std::uint32_t ev, Clock now)
 {
-    c.served_round = round_;
-    bool ok = true;
-    if (ev & EPOLLIN)
-        ok = receive(c, now) && process(c, now);
-    else if (ev & (EPOLLERR | EPOLLHUP))
-        ok = false;
-    else if (c.backlog)
-        ok = process(c, now);
-    if (ok && c.pending())
-        ok = flush(c);
-    if (ok)
-        watch(c);
-    return ok;
+    if (ev & EPOLLIN) {
+        if (!c.backlog && !receive(c, now))
+            return false;
+    } else if (ev & (EPOLLERR | EPOLLHUP)) {
+        return false;
+    }
+    if (c.pending() && !flush(c))
+        return false;
+    queue_if_whole(c, now);
+    watch(c);
+    return true;
 }
 
-// A client with requests still waiting is not read from until they are answered, so a flood is
-// held back by its own connection instead of by the server's memory.
+void Server::queue_if_whole(Connection& c, Clock now)
+{
+    if (c.backlog)
+        return;
+    if (protocol::first_packet(c.in)) {
+        c.backlog = true;
+        c.packet_started = 0;
+        queue_.push(&c, c.had_turn ? TurnQueue<Connection>::Lane::ready : TurnQueue<Connection>::Lane::fresh);
+    } else if (!c.in.empty() && !c.packet_started) {
+        c.packet_started = now;
+    }
+}
+
+// At most one turn per connection and turns_per_round turns in all, then the server looks for
+// input and newcomers again.
+void Server::take_turns(Clock now)
+{
+    std::vector<Connection*> again;
+    for (std::size_t t = 0; t < std::max<std::size_t>(options_.turns_per_round, 1) && !stop_requested_.load(); ++t) {
+        Connection* c = queue_.next();
+        if (!c)
+            break;
+        if (!take_turn(*c, now))
+            drop(index_of(*c), "disconnected");
+        else if (c->backlog)
+            again.push_back(c);
+    }
+    for (auto* c : again)
+        queue_.push(c, TurnQueue<Connection>::Lane::waiting);
+}
+
+bool Server::take_turn(Connection& c, Clock now)
+{
+    c.had_turn = true;
+    if (!process(c, now) || (c.pending() && !flush(c)))
+        return false;
+    c.held_back = c.backlog;
+    watch(c);
+    return true;
+}
+
+// A client with requests left over from its turn is not read from until they are answered, so a
+// flood is held back by its own connection instead of by the server's memory. Until that turn
+// it stays watched: most requests are answered in one turn, and so cost no change of the watch.
 void Server::watch(Connection& c)
 {
-    std::uint32_t want = (c.backlog ? 0u : std::uint32_t{EPOLLIN}) | (c.pending() ? std::uint32_t{EPOLLOUT} : 0u);
+    std::uint32_t want = (c.held_back ? 0u : std::uint32_t{EPOLLIN}) | (c.pending() ? std::uint32_t{EPOLLOUT} : 0u);
     if (want == c.events)
         return;
     epoll_event ev{want, {.ptr = &c}};
@@ -212,7 +247,7 @@ std::int64_t Server::sweep_ms() const
 
 int Server::wait_ms(Clock now) const
 {
-    if (!waiting_.empty())
+    if (!queue_.empty())
         return 0;
     if (connections_.empty())
         return -1;
@@ -236,20 +271,46 @@ std::size_t Server::index_of(const Connection& c) const
 void Server::drop(std::size_t index, const std::string& why)
 {
     log_line(connections_[index].get(), why);
-    std::erase(waiting_, connections_[index].get());
+    queue_.remove(connections_[index].get());
     close(connections_[index]->fd);
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-// Connections that never logged in are the ones an attacker can open at no cost; the oldest
-// of them gives way, so a newcomer always gets in.
-bool Server::make_room()
+bool Server::make_room(Clock now)
 {
-    auto it = std::find_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c->ever_logged_in; });
-    if (it == connections_.end())
+    Connection* c = room_giver(now);
+    if (!c)
         return false;
-    drop(static_cast<std::size_t>(it - connections_.begin()), "dropped to make room for a newcomer");
+    drop(index_of(*c), "dropped to make room for a newcomer");
     return true;
+}
+
+// Connections that never logged in cost an attacker nothing, so the oldest of them gives way
+// first, once it has had the time a login takes. Next, one account holding many connections
+// must not lock everyone else out: the longest silent connection of the account with the most
+// goes. A newcomer that has not logged in yet gives way last, and a full house of different
+// accounts turns the newcomer away.
+Server::Connection* Server::room_giver(Clock now) const
+{
+    constexpr std::int64_t login_grace_ms = 2'000;
+    Connection* young = nullptr;
+    for (const auto& c : connections_)
+        if (!c->ever_logged_in) {
+            if (platform::milliseconds_between(now, c->connected) > login_grace_ms)
+                return c.get();
+            young = young ? young : c.get();
+        }
+    std::unordered_map<std::int32_t, std::size_t> held;
+    std::int32_t most = 0;
+    for (const auto& c : connections_)
+        if (auto id = c->session.user_id; id && ++held[id] > held[most])
+            most = id;
+    Connection* silent = nullptr;
+    if (held[most] > 1)
+        for (const auto& c : connections_)
+            if (c->session.user_id == most && (!silent || c->last_input < silent->last_input))
+                silent = c.get();
+    return silent ? silent : young;
 }
 
 // Out of descriptors, accept() fails whether a client waits or not. The reserve descriptor is
@@ -264,7 +325,7 @@ bool Server::accept_with_reserve(Clock now)
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    bool room = fd >= 0 && make_room();
+    bool room = fd >= 0 && make_room(now);
     reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -290,7 +351,7 @@ void Server::accept_clients(Clock now)
                 continue;
             return;
         }
-        if (connections_.size() >= options_.max_clients && !make_room()) {
+        if (connections_.size() >= options_.max_clients && !make_room(now)) {
             close(fd);
             log_line(nullptr, "refused a client: too many connections");
             continue;
@@ -307,6 +368,7 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     c->fd = fd;
     c->session.id = ++next_session_;
     c->session.peer = peer_name(addr);
+    c->connected = now;
     c->last_input = now;
     c->events = EPOLLIN;
     epoll_event ev{EPOLLIN, {.ptr = c.get()}};
@@ -316,6 +378,9 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     }
     log_line(c.get(), "connected");
     connections_.push_back(std::move(c));
+    // A client sends its login right after connecting: read now, it is answered this round.
+    if (!take_in(*connections_.back(), EPOLLIN, now))
+        drop(connections_.size() - 1, "disconnected");
 }
 
 bool Server::receive(Connection& c, Clock now)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "request_handler.h"
+#include "turn_queue.h"
 
 #include <sys/socket.h>
 
@@ -23,7 +24,8 @@ struct ServerOptions {
     std::size_t max_send_queue = std::size_t{4} << 20;
     // A client whose unprocessed bytes grow past this is dropped.
     std::size_t max_receive_buffer = std::size_t{1} << 20;
-    // At the cap a newcomer takes the place of the oldest connection that never logged in.
+    // At the cap a newcomer takes the place of a connection that never logged in, or of the
+    // longest silent connection of the account that holds the most (see make_room).
     std::size_t max_clients = 1000;
     // A connection that stays inside one packet this long, or sends nothing at all this long, is
     // dropped; a real client polls every few seconds.
@@ -31,6 +33,10 @@ struct ServerOptions {
     std::chrono::milliseconds idle_deadline{300'000};
     // Requests answered per client before the others get their turn.
     std::size_t packets_per_turn = 4;
+    // Turns taken, one per client at most, before the server looks again for new input and
+    // newcomers: however many clients have requests piled up, a newcomer waits for this many
+    // turns at most.
+    std::size_t turns_per_round = 32;
 };
 
 // Serves many clients at once from one thread: one epoll loop over the listening socket, a
@@ -60,12 +66,16 @@ private:
     void accept_clients(Clock now);
     bool accept_with_reserve(Clock now);
     void add_connection(int fd, const sockaddr_storage& addr, Clock now);
-    bool make_room();
+    bool make_room(Clock now);
+    Connection* room_giver(Clock now) const;
+    void take_turns(Clock now);
     // Each returns false when the connection has to go.
+    bool take_in(Connection& c, std::uint32_t events, Clock now);
+    bool take_turn(Connection& c, Clock now);
     bool receive(Connection& c, Clock now);
     bool process(Connection& c, Clock now);
     bool flush(Connection& c);
-    bool serve(Connection& c, std::uint32_t events, Clock now);
+    void queue_if_whole(Connection& c, Clock now);
     void watch(Connection& c);
     void sweep(Clock now, std::vector<Connection*>& gone);
     std::int64_t sweep_ms() const;
@@ -87,8 +97,7 @@ private:
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
     std::vector<std::unique_ptr<Connection>> connections_; // oldest first
-    std::vector<Connection*> waiting_; // with whole requests left over from their last turn
-    std::uint64_t round_ = 0;
+    TurnQueue<Connection> queue_; // those with whole requests to answer
     Clock last_sweep_ = 0;
 };
 

@@ -1,15 +1,18 @@
 // update-sign: the publisher's side of signed updates.
-//   update-sign keygen <secret-key-file>       makes a key pair; prints the public key
-//   update-sign public <secret-key-file>       prints the public key of a secret key
-//   update-sign sign <secret-key-file> <file>  writes <file>.sig, the detached signature
-// The public key (64 hex digits) goes into the client's build as FREIGHT_UPDATE_PUBLIC_KEY.
-#include <sodium.h>
+//   update-sign keygen <secret-key-file>                  makes a key pair; prints the public key
+//   update-sign public <secret-key-file>                  prints the public key of a secret key
+//   update-sign sign <secret-key-file> <file> <version>   writes <file>.sig, the signature of the
+//                                                         file as the release of that version
+// The public key (64 hex digits) goes into the client's build as FREIGHT_UPDATE_PUBLIC_KEY; the
+// version is the date the version file's first line names (YYYY-MM-DD).
+#include "ui/update/release_signature.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,21 +22,24 @@
 
 namespace {
 
-using SecretKey = std::array<unsigned char, crypto_sign_SECRETKEYBYTES>;
+using ui::SecretKey;
 
-std::optional<std::vector<unsigned char>> read_file(const std::string& path)
+std::optional<std::string> read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool write_file(const std::string& path, const unsigned char* data, std::size_t size, mode_t mode)
+// Never through a symbolic link: a link put where the file goes would choose what is written.
+bool write_file(const std::string& path, int create_flags, const unsigned char* data, std::size_t size, mode_t mode)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | create_flags, mode);
+    if (fd < 0) {
+        std::cerr << "cannot write " << path << ": " << std::strerror(errno) << '\n';
         return false;
+    }
     bool ok = fchmod(fd, mode) == 0;
     for (std::size_t done = 0; ok && done < size;) {
         ssize_t n = write(fd, data + done, size - done);
@@ -50,6 +56,7 @@ std::optional<SecretKey> read_secret_key(const std::string& path)
         return std::nullopt;
     SecretKey key;
     std::copy(bytes->begin(), bytes->end(), key.begin());
+    sodium_memzero(bytes->data(), bytes->size());
     return key;
 }
 
@@ -66,33 +73,40 @@ int keygen(const std::string& key_path)
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     SecretKey sk;
     crypto_sign_keypair(pk, sk.data());
-    // Readable by its owner only: whoever holds it can publish programs that clients run.
-    bool ok = write_file(key_path, sk.data(), sk.size(), 0600);
+    // Only a new file: an existing key is the one every installed client trusts, and losing it
+    // means no client can be updated again. Readable by its owner only: whoever holds it can
+    // publish programs that clients run.
+    bool ok = write_file(key_path, O_EXCL, sk.data(), sk.size(), 0600);
     if (ok)
         print_public_key(sk);
     sodium_memzero(sk.data(), sk.size());
     return ok ? 0 : 1;
 }
 
-int sign(const std::string& key_path, const std::string& file)
+int sign(const std::string& key_path, const std::string& file, const std::string& version)
 {
+    if (!ui::is_version_date(version)) {
+        std::cerr << "not a version date (YYYY-MM-DD): " << version << '\n';
+        return 2;
+    }
     auto sk = read_secret_key(key_path);
     auto content = read_file(file);
     if (!sk || !content) {
         std::cerr << "cannot read " << (sk ? file : key_path) << '\n';
         return 1;
     }
-    unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, content->data(), content->size(), sk->data());
+    std::string sig = ui::sign_release(version, *content, *sk);
     sodium_memzero(sk->data(), sk->size());
-    return write_file(file + ".sig", sig, sizeof sig, 0644) ? 0 : 1;
+    return write_file(file + ".sig", O_TRUNC, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(), 0644)
+               ? 0
+               : 1;
 }
 
 int usage()
 {
     std::cerr << "usage: update-sign keygen <secret-key-file>\n"
                  "       update-sign public <secret-key-file>\n"
-                 "       update-sign sign <secret-key-file> <file>\n";
+                 "       update-sign sign <secret-key-file> <file> <version YYYY-MM-DD>\n";
     return 2;
 }
 
@@ -110,9 +124,10 @@ int main(int argc, char** argv)
         if (!sk)
             return usage();
         print_public_key(*sk);
+        sodium_memzero(sk->data(), sk->size());
         return 0;
     }
-    if (args.size() == 3 && args[0] == "sign")
-        return sign(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "sign")
+        return sign(args[1], args[2], args[3]);
     return usage();
 }

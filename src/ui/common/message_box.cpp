@@ -43,6 +43,9 @@ QMessageBox::Icon icon_of(unsigned flags)
 int show_box(const QString& caption, const QString& text, unsigned flags)
 {
     QMessageBox box(icon_of(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Texts come from the server and the update server too: a guessed format would let them
+    // carry links and markup into the program's own boxes.
+    box.setTextFormat(Qt::PlainText);
     struct Choice {
         QMessageBox::StandardButton qt;
         int button;

@@ -30,7 +30,7 @@ inline constexpr int yes = 6;
 inline constexpr int no = 7;
 } // namespace button
 
-// Shows a modal box over the active window and returns the button pressed.
+// Shows a modal box over the active window, its text as plain text, and returns the button pressed.
 int msg_box(const QString& caption, const QString& text, unsigned flags);
 // "提示" with an OK button.
 void show_info(const QString& text);

@@ -5,11 +5,12 @@
 namespace ui {
 
 TfrmProgress::TfrmProgress(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , ui_(std::make_unique<Ui::TfrmProgress>())
 {
     ui_->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
 }
 
 TfrmProgress::~TfrmProgress() = default;
@@ -18,6 +19,12 @@ void TfrmProgress::prepare_for_download()
 {
     setWindowTitle(QStringLiteral("Tolvane升级 正在下载......"));
     ui_->lblPrompt->clear();
+}
+
+void TfrmProgress::reject()
+{
+    cancel_requested_ = true;
+    QDialog::reject();
 }
 
 void TfrmProgress::OnIdStatus(HttpStatus status)

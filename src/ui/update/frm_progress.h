@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <memory>
 
 namespace Ui {
@@ -12,8 +13,9 @@ class TfrmProgress;
 
 namespace ui {
 
-// The window that shows a download's progress. The download blocks the event loop, so each
-// handler repaints what it changed at once.
+// The window that shows a download's progress. The download runs beside the event loop; the
+// window keeps the rest of the program out of reach meanwhile, and closing it (its close button
+// or Escape) cancels the download.
 class TfrmProgress : public QDialog, public HttpProgress {
     Q_OBJECT
 
@@ -23,13 +25,18 @@ public:
 
     // The caption and the empty label a download begins with.
     void prepare_for_download();
+    // Set once the user closed the window; read by the download's own thread.
+    const std::atomic<bool>& cancel_requested() const { return cancel_requested_; }
 
     void OnIdStatus(HttpStatus status) override;
     void OnIdWorkBegin(std::int64_t expected) override;
     void OnIdWork(std::int64_t count) override;
 
+    void reject() override;
+
 private:
     std::unique_ptr<Ui::TfrmProgress> ui_;
+    std::atomic<bool> cancel_requested_{false};
 };
 
 } // namespace ui

@@ -1,10 +1,14 @@
 #include "ui/update/http_get.h"
 
+#include <QEventLoop>
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace ui {
 namespace {
@@ -53,19 +57,42 @@ const CurlLibrary* curl_library()
     return library;
 }
 
-// More than any program file; a server that sends more is not sending one.
-constexpr std::size_t max_body = std::size_t{256} << 20;
+constexpr curl_off_t mib = curl_off_t{1} << 20;
 
+using Clock = std::chrono::steady_clock;
+
+// The time a body of `bytes` may take, counting every MiB begun.
+std::chrono::milliseconds allowance(const HttpLimits& limits, curl_off_t bytes)
+{
+    return limits.time_floor + limits.time_per_mib * ((std::max<curl_off_t>(bytes, 0) + mib - 1) / mib);
+}
+
+// What the transfer thread shares with the caller. Progress goes to the caller's thread as
+// queued calls on `relay`; those still queued when the relay goes are dropped with it.
 struct Transfer {
+    HttpLimits limits;
+    const std::atomic<bool>* cancel = nullptr;
     HttpProgress* progress = nullptr;
+    QObject* relay = nullptr;
+    Clock::time_point start = Clock::now();
     std::string body;
     bool work_begun = false;
+    curl_off_t reported = -1;
+    CURLcode result = CURLE_OK;
+    long status = 0;
+
+    template <typename Report>
+    void report(Report report)
+    {
+        if (progress)
+            QMetaObject::invokeMethod(relay, [p = progress, report] { report(*p); }, Qt::QueuedConnection);
+    }
 };
 
 std::size_t on_data(char* data, std::size_t, std::size_t size, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
-    if (t->body.size() + size > max_body)
+    if (t->body.size() + size > t->limits.max_body)
         return 0;
     t->body.append(data, size);
     return size;
@@ -74,29 +101,31 @@ std::size_t on_data(char* data, std::size_t, std::size_t size, void* user)
 // Called once the name is resolved, to make the socket the connection goes through.
 curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address)
 {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->progress)
-        t->progress->OnIdStatus(HttpStatus::connecting);
+    static_cast<Transfer*>(user)->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connecting); });
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 int on_connected(void* user, char*, char*, int, int)
 {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->progress)
-        t->progress->OnIdStatus(HttpStatus::connected);
+    static_cast<Transfer*>(user)->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connected); });
     return CURL_PREREQFUNC_OK;
 }
 
+// Called often while data flows and about once a second while it does not: the place where a
+// cancel or a passed time limit ends the transfer.
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
+    if ((t->cancel && t->cancel->load()) || Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
+        return 1;
     if (!t->work_begun && (total > 0 || now > 0)) {
         t->work_begun = true;
-        t->progress->OnIdWorkBegin(total);
+        t->report([total](HttpProgress& p) { p.OnIdWorkBegin(total); });
     }
-    if (t->work_begun)
-        t->progress->OnIdWork(now);
+    if (t->work_begun && now != t->reported) {
+        t->reported = now;
+        t->report([now](HttpProgress& p) { p.OnIdWork(now); });
+    }
     return 0;
 }
 
@@ -107,43 +136,57 @@ void set_up(const CurlLibrary& lib, CURL* curl, const std::string& url, Transfer
     set(curl, CURLOPT_USERAGENT, update_user_agent);
     set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     set(curl, CURLOPT_NOSIGNAL, 1L);
-    set(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A transfer that stalls for a minute is given up rather than blocking the program for ever.
-    set(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    // The most any body within the limit may take; the progress callback holds a smaller
+    // body to its own share.
+    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(allowance(t.limits, curl_off_t(t.limits.max_body)).count()));
+    set(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.limits.max_body));
     set(curl, CURLOPT_WRITEFUNCTION, on_data);
     set(curl, CURLOPT_WRITEDATA, &t);
     set(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
     set(curl, CURLOPT_OPENSOCKETDATA, &t);
     set(curl, CURLOPT_PREREQFUNCTION, on_connected);
     set(curl, CURLOPT_PREREQDATA, &t);
-    if (t.progress) {
-        set(curl, CURLOPT_NOPROGRESS, 0L);
-        set(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-        set(curl, CURLOPT_XFERINFODATA, &t);
+    set(curl, CURLOPT_NOPROGRESS, 0L);
+    set(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    set(curl, CURLOPT_XFERINFODATA, &t);
+}
+
+void perform(const CurlLibrary& lib, const std::string& url, Transfer& t)
+{
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
+    if (!curl) {
+        t.result = CURLE_FAILED_INIT;
+        return;
     }
+    set_up(lib, curl.get(), url, t);
+    t.result = lib.easy_perform(curl.get());
+    lib.easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &t.status);
 }
 
 } // namespace
 
-std::optional<std::string> http_get(const std::string& url, HttpProgress* progress)
+std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress,
+                                    const std::atomic<bool>* cancel)
 {
     const CurlLibrary* lib = curl_library();
     if (!lib)
         return std::nullopt;
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
-    if (!curl)
-        return std::nullopt;
-    Transfer t;
-    t.progress = progress;
-    set_up(*lib, curl.get(), url, t);
     if (progress)
         progress->OnIdStatus(HttpStatus::resolving);
-    if (lib->easy_perform(curl.get()) != CURLE_OK)
-        return std::nullopt;
-    long status = 0;
-    lib->easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
+    QEventLoop loop;
+    QObject relay;
+    Transfer t;
+    t.limits = limits;
+    t.cancel = cancel;
+    t.progress = progress;
+    t.relay = &relay;
+    std::thread worker([&] {
+        perform(*lib, url, t);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (t.result != CURLE_OK || t.status < 200 || t.status > 299)
         return std::nullopt;
     return std::move(t.body);
 }

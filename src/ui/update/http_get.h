@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +11,16 @@ namespace ui {
 
 // Every request to the update server says who asks.
 inline constexpr const char* update_user_agent = "Mozilla/3.0 (compatible; QOR Client)";
+
+// What one fetch may cost.
+struct HttpLimits {
+    // The largest body taken; a larger one is refused as soon as it is announced or exceeded.
+    std::size_t max_body = 0;
+    // The whole fetch, from the name lookup to the last byte, ends after time_floor plus
+    // time_per_mib for every MiB of the body (as announced, or as received when more).
+    std::chrono::milliseconds time_floor{0};
+    std::chrono::milliseconds time_per_mib{0};
+};
 
 // The stages of a transfer that a progress window reports.
 enum class HttpStatus { resolving, connecting, connected };
@@ -22,7 +35,10 @@ public:
 };
 
 // GETs url and returns the whole body; none on any failure: no connection, a status other
-// than 2xx, a body cut short. Blocks until done; `progress`, when given, hears of each stage.
-std::optional<std::string> http_get(const std::string& url, HttpProgress* progress = nullptr);
+// than 2xx, a body cut short or over the limit, the time limit passed, or `cancel` set. The
+// transfer runs on a thread of its own while the calling thread's event loop goes on, so its
+// windows stay responsive; `progress`, when given, hears of each stage on the calling thread.
+std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits,
+                                    HttpProgress* progress = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace ui

@@ -4,13 +4,10 @@
 #include "protocol/client.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
-#include "ui/update/http_get.h"
 #include "ui/update/updater_file.h"
 #include "ui/update/version_file.h"
+#include "updater/plain_file.h"
 #include "updater/start_program.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <filesystem>
 
@@ -30,55 +27,70 @@ std::string as_argument(const std::string& name)
     return name.find(' ') == std::string::npos ? name : '"' + name + '"';
 }
 
-std::optional<std::string> get_with_progress_window(const std::string& url)
-{
-    TfrmProgress window;
-    window.prepare_for_download();
-    window.show();
-    return http_get(url, &window);
-}
+// The progress window of one step of the update, open while its files come in.
+class Download {
+public:
+    Download()
+    {
+        window_.prepare_for_download();
+        window_.show();
+    }
+    std::optional<std::string> get(const std::string& url, const HttpLimits& limits, bool show_progress)
+    {
+        return http_get(url, limits, show_progress ? &window_ : nullptr, &window_.cancel_requested());
+    }
+    bool cancelled() const { return window_.cancel_requested(); }
 
-bool write_runnable(const std::string& path, const std::string& content)
-{
-    const QString file_path = QString::fromStdString(path);
-    QSaveFile file(file_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), qint64(content.size())) != qint64(content.size()) ||
-        !file.commit())
-        return false;
-    return QFile::setPermissions(file_path, QFile::permissions(file_path) | QFileDevice::ExeOwner |
-                                                QFileDevice::ExeGroup | QFileDevice::ExeOther);
-}
+private:
+    TfrmProgress window_;
+};
 
-bool download_and_hand_over(const UpgradeSettings& s)
+// The version file's text, read in the ANSI code page; empty when it could not be fetched, none
+// when the user closed the window.
+std::optional<QString> http_get_text(const UpgradeSettings& s)
 {
-    if (s.public_key.empty())
-        return false;
-    if (!http_get_file(s.base_url + program_file_path, downloaded_file(s.program_path), s.public_key))
-        return false;
-    if (!save_upgrade_prg(s.program_path))
-        return false;
-    run_upgrade_prg(s);
-    return true;
-}
-
-} // namespace
-
-QString http_get_text(const std::string& url)
-{
-    auto body = http_get(url);
+    Download download;
+    auto body = download.get(s.base_url + version_file_path, s.limits.version, true);
+    if (download.cancelled())
+        return std::nullopt;
     return body ? QString::fromStdString(platform::ansi_to_utf8(*body)) : QString();
 }
 
-bool http_get_file(const std::string& url, const std::string& file, std::string_view public_key)
+enum class Fetched { ok, failed, cancelled };
+
+// The program and its signature; written beside the program as the ".puf" file, for the owner
+// alone until the updater gives it the old program's permissions, only when the signature is
+// the key's for this program as this version.
+Fetched http_get_file(const UpgradeSettings& s, const QString& version)
 {
-    auto program = get_with_progress_window(url);
-    if (!program)
-        return false;
-    auto signature = http_get(url + signature_suffix);
-    if (!signature || !signature_valid(*program, *signature, public_key))
-        return false;
-    return write_runnable(file, *program);
+    Download download;
+    const std::string url = s.base_url + program_file_path;
+    auto program = download.get(url, s.limits.program, true);
+    auto signature = program ? download.get(url + signature_suffix, s.limits.signature, false) : std::nullopt;
+    if (download.cancelled())
+        return Fetched::cancelled;
+    if (!signature || !release_signature_valid(version.toStdString(), *program, *signature, s.public_key))
+        return Fetched::failed;
+    return updater::write_plain_file(downloaded_file(s.program_path), *program, 0700) ? Fetched::ok
+                                                                                        : Fetched::failed;
 }
+
+void download_and_hand_over(const UpgradeSettings& s, const QString& version)
+{
+    // Only a program that is a plain file is replaced: a link would send the update elsewhere.
+    const bool possible = !s.public_key.empty() && updater::plain_file_mode(s.program_path);
+    const Fetched fetched = possible ? http_get_file(s, version) : Fetched::failed;
+    // A user who closed the download window has said no; that needs no box.
+    if (fetched == Fetched::cancelled)
+        return;
+    if (fetched != Fetched::ok || !save_upgrade_prg(s.program_path)) {
+        show_info(QStringLiteral("程序升级失败"));
+        return;
+    }
+    run_upgrade_prg(s);
+}
+
+} // namespace
 
 void run_upgrade_prg(const UpgradeSettings& settings)
 {
@@ -92,24 +104,25 @@ void run_upgrade_prg(const UpgradeSettings& settings)
 
 void check_upgrade(const UpgradeSettings& settings)
 {
-    const QString text = http_get_text(settings.base_url + version_file_path);
-    if (text.isEmpty()) {
+    const auto text = http_get_text(settings);
+    if (!text)
+        return;
+    const VersionFile version = parse_version_file(*text);
+    const QString current = QString::fromStdString(protocol::client_version);
+    if (!is_version_date(version.latest.toStdString()) || !is_version_date(current.toStdString())) {
         show_info(QStringLiteral("没有可用的升级信息"));
         return;
     }
-    const VersionFile version = parse_version_file(text);
-    const QString current = QString::fromStdString(protocol::client_version);
-    if (version.latest == current) {
+    // Versions are dates: an older one, even correctly signed, would undo fixes.
+    if (version.latest <= current) {
         show_info(QStringLiteral("当前软件已是最新版本"));
         return;
     }
     const QString question =
         QStringLiteral("当前版本软件: %1\r\r最新版本软件: %2\r\r新版软件相对上一版本的更改:\r%3\r\r升级吗？")
             .arg(current, version.latest, version.changes);
-    if (!confirm(question))
-        return;
-    if (!download_and_hand_over(settings))
-        show_info(QStringLiteral("程序升级失败"));
+    if (confirm(question))
+        download_and_hand_over(settings, version.latest);
 }
 
 } // namespace ui

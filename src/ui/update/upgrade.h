@@ -1,14 +1,23 @@
 #pragma once
 
+#include "ui/update/http_get.h"
+#include "ui/update/release_signature.h"
 #include "ui/update/signature.h"
 
 #include <QString>
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace ui {
+
+// What each fetch from the update server may cost: the version file and the signature are
+// small and come at once; the program may take a time that grows with its size.
+struct UpdateLimits {
+    HttpLimits version{std::size_t{64} << 10, std::chrono::seconds(5), {}};
+    HttpLimits program{std::size_t{256} << 20, std::chrono::seconds(60), std::chrono::seconds(10)};
+    HttpLimits signature{crypto_sign_BYTES, std::chrono::seconds(5), {}};
+};
 
 // Where the client finds its updates and how it ends once the updater is on its way.
 struct UpgradeSettings {
@@ -20,6 +29,7 @@ struct UpgradeSettings {
     std::function<void()> terminate;
     // Updates must be signed with the key to this; the build's own key unless a test says.
     std::string public_key = std::string(update_public_key());
+    UpdateLimits limits;
 };
 
 inline constexpr const char* version_file_path = "/QOR/Version.txt";
@@ -27,15 +37,9 @@ inline constexpr const char* program_file_path = "/QOR/QOR.exe";
 inline constexpr const char* signature_suffix = ".sig";
 
 // "手工升级": asks the update server for a newer version, asks the user, downloads it, and
-// hands over to the updater, which replaces this program and starts it again.
+// hands over to the updater, which replaces this program and starts it again. Only a version
+// newer than this program's, signed together with its program by the key, is installed.
 void check_upgrade(const UpgradeSettings& settings);
-
-// The version file's text, read in the ANSI code page; empty when it could not be fetched.
-QString http_get_text(const std::string& url);
-
-// Downloads url with the progress window and its signature from url + ".sig"; writes the
-// program to file, runnable, only when the signature is the public key's.
-bool http_get_file(const std::string& url, const std::string& file, std::string_view public_key);
 
 // Starts the updater on the downloaded file and ends the program.
 void run_upgrade_prg(const UpgradeSettings& settings);

@@ -31,7 +31,7 @@ TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
     const std::string new_build = read_file(QString::fromUtf8(build_paths::new_stand_in));
     server.put("/QOR/Version.txt", "2026-12-13\r\nnew build\r\n");
     server.put("/QOR/QOR.exe", new_build);
-    server.put("/QOR/QOR.exe.sig", publisher.sign(new_build));
+    server.put("/QOR/QOR.exe.sig", publisher.sign("2026-12-13", new_build));
 
     QTemporaryDir install;
     const QString program = QDir(install.path()).filePath(QStringLiteral("client"));

@@ -65,11 +65,15 @@ std::string Publisher::public_key_hex() const
     return sodium_bin2hex(hex, sizeof hex, public_key_.data(), public_key_.size());
 }
 
-std::string Publisher::sign(const std::string& content) const
+// Written out from the documented message, in one piece, apart from the client's own code.
+std::string Publisher::sign(const std::string& version, const std::string& program) const
 {
+    const std::string message = "QOR update\n" + version + "\n" + program;
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(message.data()), message.size());
     std::string sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(content.data()), content.size(), secret_key_.data());
+    crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(sig.data()), nullptr, secret_key_.data());
     return sig;
 }
 

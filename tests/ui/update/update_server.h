@@ -37,8 +37,8 @@ class Publisher {
 public:
     Publisher();
     std::string public_key_hex() const;
-    // The detached signature of content.
-    std::string sign(const std::string& content) const;
+    // The signature of the program as the release of version.
+    std::string sign(const std::string& version, const std::string& program) const;
 
 private:
     std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> public_key_{};

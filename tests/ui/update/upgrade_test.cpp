@@ -1,4 +1,6 @@
-// The download in the client against a local HTTP server standing in for the update server.
+// The download in the client against local HTTP servers standing in for the update server: a
+// plain file server, and one that misbehaves as the test says.
+#include "scripted_http_server.h"
 #include "update_server.h"
 #include "widgets.h"
 #include "build_paths.h"
@@ -9,21 +11,28 @@
 #include "ui/update/frm_progress.h"
 #include "ui/update/upgrade.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace std::chrono_literals;
 using update_test::Publisher;
+using update_test::ScriptedHttpServer;
 using update_test::UpdateServer;
 
 const std::string new_program = "#!/bin/sh\necho new build\n";
@@ -54,36 +63,19 @@ std::vector<std::string> command_line_of(pid_t pid)
     return args;
 }
 
-class Upgrade : public ::testing::Test {
+// A program folder and the client's settings for it, with every message box scripted.
+class UpgradeFixture : public ::testing::Test {
 protected:
-    // Starting the server takes a while; the tests share one, each in a folder of its own.
-    static void SetUpTestSuite() { shared_server = new UpdateServer; }
-    static void TearDownTestSuite() { delete shared_server; }
-
     void SetUp() override
     {
         protocol::client_version = "2017-05-25";
-        site = "/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         settings.program_path = path("client").toStdString();
-        settings.base_url = server.base_url() + site;
         settings.terminate = [this] { ++terminated; };
         settings.public_key = publisher.public_key_hex();
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("client")));
     }
 
     QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
-
-    void put(const std::string& path, const std::optional<std::string>& content)
-    {
-        server.put_or_remove(site + path, content);
-    }
-
-    // The version file is written in the ANSI code page, as the publisher's system writes it.
-    void publish(const std::string& version_file, const std::string& program)
-    {
-        put("/QOR/Version.txt", platform::utf8_to_ansi(version_file));
-        put("/QOR/QOR.exe", program);
-        put("/QOR/QOR.exe.sig", publisher.sign(program));
-    }
 
     void expect_nothing_written()
     {
@@ -92,14 +84,42 @@ protected:
         EXPECT_EQ(terminated, 0);
     }
 
-    static inline UpdateServer* shared_server = nullptr;
-    UpdateServer& server = *shared_server;
-    std::string site;
     Publisher publisher;
     QTemporaryDir folder;
     ui::UpgradeSettings settings;
     ui::ScriptedMessageBoxes boxes;
     int terminated = 0;
+};
+
+class Upgrade : public UpgradeFixture {
+protected:
+    // Starting the server takes a while; the tests share one, each in a folder of its own.
+    static void SetUpTestSuite() { shared_server = new UpdateServer; }
+    static void TearDownTestSuite() { delete shared_server; }
+
+    void SetUp() override
+    {
+        UpgradeFixture::SetUp();
+        site = "/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        settings.base_url = server.base_url() + site;
+    }
+
+    void put(const std::string& path, const std::optional<std::string>& content)
+    {
+        server.put_or_remove(site + path, content);
+    }
+
+    // The version file is written in the ANSI code page, as the publisher's system writes it.
+    void publish(const std::string& version_file, const std::string& program, const std::string& signed_as)
+    {
+        put("/QOR/Version.txt", platform::utf8_to_ansi(version_file));
+        put("/QOR/QOR.exe", program);
+        put("/QOR/QOR.exe.sig", publisher.sign(signed_as, program));
+    }
+
+    static inline UpdateServer* shared_server = nullptr;
+    UpdateServer& server = *shared_server;
+    std::string site;
 };
 
 TEST_F(Upgrade, WithoutAVersionFileSaysThereIsNoUpdate)
@@ -110,19 +130,34 @@ TEST_F(Upgrade, WithoutAVersionFileSaysThereIsNoUpdate)
     expect_nothing_written();
 }
 
-TEST_F(Upgrade, SameVersionSaysTheProgramIsCurrent)
+TEST_F(Upgrade, OnlyAVersionDatedLaterThanThisProgramIsOffered)
 {
-    publish("版本2017-05-25正式版\r\n", new_program);
+    struct Case {
+        const char* version_file;
+        const char* signed_as;
+        const char* said;
+    } cases[] = {
+        {"版本2017-05-25正式版\r\n", "2017-05-25", "当前软件已是最新版本"},
+        {"2016-01-01\r\n", "2016-01-01", "当前软件已是最新版本"}, // an older build, signed as what it is
+        {"2017-05-24\r\n", "2017-05-24", "当前软件已是最新版本"},
+        {"版本 新\r\n", "2026-12-13", "没有可用的升级信息"},      // no date to compare
+        {"20170526\r\n", "2026-12-13", "没有可用的升级信息"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version_file);
+        publish(c.version_file, new_program, c.signed_as);
+        boxes.clear();
 
-    ui::check_upgrade(settings);
+        ui::check_upgrade(settings);
 
-    EXPECT_EQ(boxes.texts(), QStringList{"当前软件已是最新版本"});
-    expect_nothing_written();
+        EXPECT_EQ(boxes.texts(), QStringList{c.said});
+        expect_nothing_written();
+    }
 }
 
 TEST_F(Upgrade, CancelDownloadsNothing)
 {
-    publish("2026-12-13\r\n修复登录\r\n", new_program);
+    publish("2026-12-13\r\n修复登录\r\n", new_program, "2026-12-13");
     boxes.answer(ui::button::cancel);
 
     ui::check_upgrade(settings);
@@ -134,10 +169,10 @@ TEST_F(Upgrade, CancelDownloadsNothing)
     expect_nothing_written();
 }
 
-TEST_F(Upgrade, FailsWithoutWritingAnythingUnlessTheProgramIsSignedByTheKey)
+TEST_F(Upgrade, FailsWithoutWritingAnythingUnlessTheProgramIsSignedByTheKeyAsThisVersion)
 {
-    const std::string good_signature = publisher.sign(new_program);
-    const std::string tampered = new_program + "rm -rf ~\n";
+    const std::string good_signature = publisher.sign("2026-12-13", new_program);
+    const std::string old_build = "#!/bin/sh\necho old build with a known hole\n";
     struct Case {
         const char* what;
         std::optional<std::string> program;
@@ -146,8 +181,11 @@ TEST_F(Upgrade, FailsWithoutWritingAnythingUnlessTheProgramIsSignedByTheKey)
     } cases[] = {
         {"HTTP error for the program", std::nullopt, good_signature, publisher.public_key_hex()},
         {"no signature", new_program, std::nullopt, publisher.public_key_hex()},
-        {"signed by another key", new_program, Publisher().sign(new_program), publisher.public_key_hex()},
-        {"changed after signing", tampered, good_signature, publisher.public_key_hex()},
+        {"signed by another key", new_program, Publisher().sign("2026-12-13", new_program), publisher.public_key_hex()},
+        {"changed after signing", new_program + "rm -rf ~\n", good_signature, publisher.public_key_hex()},
+        {"an older release's pair under this version", old_build, publisher.sign("2016-01-01", old_build),
+         publisher.public_key_hex()},
+        {"a signature with a byte more", new_program, good_signature + "x", publisher.public_key_hex()},
         {"a build without a key", new_program, good_signature, ""},
     };
     put("/QOR/Version.txt", "2026-12-13\r\n");
@@ -167,7 +205,7 @@ TEST_F(Upgrade, FailsWithoutWritingAnythingUnlessTheProgramIsSignedByTheKey)
 
 TEST_F(Upgrade, GoodUpdateWritesBothFilesStartsTheUpdaterAndEnds)
 {
-    publish("2026-12-13\r\n", new_program);
+    publish("2026-12-13\r\n", new_program, "2026-12-13");
 
     ui::check_upgrade(settings);
 
@@ -188,9 +226,39 @@ TEST_F(Upgrade, GoodUpdateWritesBothFilesStartsTheUpdaterAndEnds)
     kill(updater, SIGKILL);
 }
 
-// Takes a picture of itself once half of the download is in.
-class PictureHalfway : public ui::TfrmProgress {
+TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
+{
+    publish("2026-12-13\r\n", new_program, "2026-12-13");
+    QTemporaryDir outside;
+    const QString target = QDir(outside.path()).filePath(QStringLiteral("victim"));
+    for (const char* name : {"client.puf", "vexlift", "client.lock", "client"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        settings.program_path = QDir(dir.path()).filePath(QStringLiteral("client")).toStdString();
+        if (std::string(name) != "client") {
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(settings.program_path)));
+        }
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(target, QDir(dir.path()).filePath(QString::fromUtf8(name))));
+        boxes.clear();
+
+        ui::check_upgrade(settings);
+
+        EXPECT_EQ(boxes.texts().back(), "程序升级失败");
+        EXPECT_FALSE(QFileInfo::exists(target)) << "written through the link";
+        EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath(QString::fromUtf8(name))).isSymLink());
+        EXPECT_EQ(terminated, 0);
+    }
+}
+
+// Takes a picture of itself once half of the download is in, and notes each status text.
+class WatchedProgress : public ui::TfrmProgress {
 public:
+    void OnIdStatus(ui::HttpStatus status) override
+    {
+        TfrmProgress::OnIdStatus(status);
+        statuses << ui_test::child<QLabel>(this, "lblPrompt")->text();
+    }
     void OnIdWorkBegin(std::int64_t expected) override
     {
         TfrmProgress::OnIdWorkBegin(expected);
@@ -203,6 +271,7 @@ public:
             picture = ui_test::screenshot(*this, QStringLiteral("frm_progress"));
     }
     QString picture;
+    QStringList statuses;
 
 private:
     std::int64_t expected_ = 0;
@@ -212,20 +281,151 @@ TEST_F(Upgrade, ProgressWindowFollowsTheDownload)
 {
     const std::string program(4 << 20, 'x');
     put("/QOR/QOR.exe", program);
-    PictureHalfway window;
+    WatchedProgress window;
     window.prepare_for_download();
     window.show();
 
-    auto body = ui::http_get(settings.base_url + "/QOR/QOR.exe", &window);
+    auto body = ui::http_get(settings.base_url + "/QOR/QOR.exe", settings.limits.program, &window);
 
     ASSERT_TRUE(body);
     EXPECT_EQ(body->size(), program.size());
+    EXPECT_EQ(window.statuses, (QStringList{"正在查找主机...", "正在连接主机...", "已连接."}));
     EXPECT_FALSE(window.picture.isEmpty());
     EXPECT_EQ(window.windowTitle(), "Tolvane升级 正在下载......");
     EXPECT_EQ(ui_test::child<QLabel>(&window, "lblPrompt")->text(), "需要下载 4194304 字节");
     auto* bar = ui_test::child<QProgressBar>(&window, "pbrMain");
     EXPECT_EQ(bar->maximum(), 4194304);
     EXPECT_EQ(bar->value(), 4194304);
+}
+
+// Against a server that misbehaves on purpose.
+class HostileServer : public UpgradeFixture {
+protected:
+    void SetUp() override
+    {
+        UpgradeFixture::SetUp();
+        settings.base_url = server.base_url();
+    }
+
+    void publish(const std::string& program, const std::string& signed_as)
+    {
+        server.put("/QOR/Version.txt", {"2026-12-13\r\n"});
+        server.put("/QOR/QOR.exe", {program});
+        server.put("/QOR/QOR.exe.sig", {publisher.sign(signed_as, program)});
+    }
+
+    ScriptedHttpServer server;
+};
+
+TEST_F(HostileServer, OversizedBodiesAreRefusedEarly)
+{
+    const ui::UpdateLimits limits;
+    struct Case {
+        const char* path;
+        ui::HttpLimits limits;
+    } cases[] = {{"/QOR/QOR.exe.sig", limits.signature}, {"/QOR/Version.txt", limits.version}};
+    for (const auto& c : cases)
+        for (bool announced : {true, false}) {
+            SCOPED_TRACE(std::string(c.path) + (announced ? " announced" : " unannounced"));
+            server.put(c.path, {.filler = std::size_t{300} << 20, .announce_length = announced});
+
+            EXPECT_FALSE(ui::http_get(server.base_url() + c.path, c.limits));
+            // What the socket buffers take, far from the body's 300 MiB.
+            EXPECT_LT(server.sent(c.path), std::size_t{32} << 20);
+        }
+    // Right at the cap, a body is taken.
+    server.put("/QOR/Version.txt", {.filler = limits.version.max_body});
+    EXPECT_TRUE(ui::http_get(server.base_url() + "/QOR/Version.txt", limits.version));
+}
+
+TEST_F(HostileServer, ATricklingServerIsGivenUpAtTheBoundOfEachFile)
+{
+    const std::string program(1000, 'p');
+    struct Case {
+        const char* path;
+        const char* said;
+    } cases[] = {
+        {"/QOR/Version.txt", "没有可用的升级信息"},
+        {"/QOR/QOR.exe", "程序升级失败"},
+        {"/QOR/QOR.exe.sig", "程序升级失败"},
+    };
+    // At a byte each 20 ms each file would come after a second or more; the bounds are shorter.
+    settings.limits.version.time_floor = 200ms;
+    settings.limits.program.time_floor = 200ms;
+    settings.limits.program.time_per_mib = 0ms;
+    settings.limits.signature.time_floor = 200ms;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        publish(program, "2026-12-13");
+        const std::map<std::string, std::string> files = {
+            {"/QOR/Version.txt", "2026-12-13\r\n" + std::string(200, '.') + "\r\n"},
+            {"/QOR/QOR.exe", program},
+            {"/QOR/QOR.exe.sig", publisher.sign("2026-12-13", program)},
+        };
+        server.put(c.path, {.body = files.at(c.path), .trickle = 20ms});
+        boxes.clear();
+
+        ui::check_upgrade(settings);
+
+        EXPECT_EQ(boxes.texts().back(), c.said);
+        expect_nothing_written();
+    }
+}
+
+TEST_F(HostileServer, ClosingTheDownloadWindowEndsTheFetchWithNoMessage)
+{
+    server.put("/QOR/Version.txt", {.body = std::string(1000, '2'), .trickle = 20ms});
+    // Were the window's close not heard, the fetch would end at this bound with a message.
+    settings.limits.version.time_floor = 20s;
+    QString caption;
+    ui_test::when_modal_shown([&](QWidget* window) {
+        caption = window->windowTitle();
+        window->close();
+    });
+
+    ui::check_upgrade(settings);
+
+    EXPECT_EQ(caption, "Tolvane升级 正在下载......");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last_text().toStdString();
+    expect_nothing_written();
+}
+
+// Runs action on the message box once one is shown, whatever other window came first.
+void when_box_shown(std::function<void(QMessageBox&)> action)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            action(*box);
+        }
+    });
+    poll->start(10);
+}
+
+TEST(UpgradeQuestion, ARichTextVersionFileShowsAsPlainText)
+{
+    ScriptedHttpServer server;
+    const std::string changes = "<a href=\"http://example.invalid/\">点这里</a><font color=red size=7>紧急</font>";
+    server.put("/QOR/Version.txt", {.body = platform::utf8_to_ansi("2026-12-13\r\n" + changes + "\r\n")});
+    protocol::client_version = "2017-05-25";
+    ui::UpgradeSettings settings;
+    settings.base_url = server.base_url();
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    when_box_shown([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        format = label->textFormat();
+        shown = label->text();
+        ui_test::screenshot(box, QStringLiteral("upgrade_question"));
+        box.button(QMessageBox::Cancel)->click();
+    });
+
+    ui::check_upgrade(settings);
+
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(shown.contains(QString::fromStdString(changes))) << shown.toStdString();
 }
 
 } // namespace
