@@ -156,13 +156,13 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     protocol::SearchMsgRequest first_page; // the newest waybills: below the largest number
     first_page.end_id = std::numeric_limits<std::int64_t>::max();
     first_page.statue = "send;";
-    const auto* own = client_.search_msg_my_and_wait(310100, first_page, 5000);
+    const protocol::WaitResult own = client_.search_msg_my_and_wait(310100, first_page, 5000);
     ASSERT_TRUE(own);
     auto mine = client_.take_search_answer(static_cast<std::int32_t>(own->flow_no));
     ASSERT_TRUE(mine);
     EXPECT_TRUE(std::any_of(mine->msgs.begin(), mine->msgs.end(), [&](const auto& m) { return m->id() == id; }));
     first_page.statue = "未成交";
-    const auto* open = client_.search_msg_and_wait(first_page, 5000);
+    const protocol::WaitResult open = client_.search_msg_and_wait(first_page, 5000);
     ASSERT_TRUE(open);
     auto in_city = client_.take_search_answer(static_cast<std::int32_t>(open->flow_no));
     ASSERT_TRUE(in_city);
