@@ -94,9 +94,12 @@ void TClient::keep_line()
     case LineState::up:
     case LineState::refused:
         if (!_socket_thread->connected()) {
-            // A line that was up is tried again at once; only failed attempts wait.
+            // A line that held is tried again at once; one that closed right after connecting
+            // waits like a failed attempt, so that a server that drops every newcomer is not
+            // flooded with attempts.
             on_line_lost();
-            start_connect();
+            if (age_ms(_attempt_time) >= retry_pause_ms)
+                start_connect();
             return;
         }
         if (_line != LineState::up && age_ms(_session_login_time) > login_retry_ms)

@@ -117,10 +117,20 @@ TEST_F(LineTest, ALineTheServerClosesIsConnectedAgainAtOnce)
     answer_logins_with(1);
     connect();
     client.hold_session(sh01);
+    clock.advance_s(3); // the line held a while
     peer.disconnect();
-    ASSERT_TRUE(keep_until([&] { return peer.connections() == 2 && client.line_up(); }));
+    ASSERT_TRUE(keep_until([&] { return peer.connections() == 2 && client.line_up(); }, std::chrono::seconds(1)));
     EXPECT_EQ(count_of(peer, cmd_login), 1);
     EXPECT_EQ(count_of(peer, cmd_echo), 0); // no silence had to pass first
+}
+
+TEST_F(LineTest, AServerThatDropsEveryNewcomerIsNotFloodedWithAttempts)
+{
+    connect();
+    peer.disconnect();
+    ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::offline; }));
+    keep_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(peer.connections(), 1);
 }
 
 TEST_F(LineTest, AfterATestLoginTheNewConnectionSendsNoLogin)
