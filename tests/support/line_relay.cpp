@@ -86,44 +86,53 @@ void LineRelay::run()
             for (Pair& p : pairs)
                 fds.insert(fds.end(), {{p.client, POLLIN, 0}, {p.server, POLLIN, 0}});
         ::poll(fds.data(), fds.size(), 5);
+        if (mode == Mode::pass)
+            pass_bytes(pairs, fds, buffer);
+        if (fds[0].revents & POLLIN)
+            accept_client(pairs, mode);
+    }
+}
 
-        if (fds[0].revents & POLLIN) {
-            int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            ++connections_;
-            int server = mode == Mode::cut ? -1 : connect_to(server_port_);
-            if (client >= 0 && server >= 0) {
-                Pair& pair = pairs.emplace_back();
-                pair.client = client;
-                pair.server = server;
-            } else {
-                ::close(client);
-                ::close(server);
-            }
+void LineRelay::accept_client(std::list<Pair>& pairs, Mode mode)
+{
+    int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    ++connections_;
+    int server = mode == Mode::cut ? -1 : connect_to(server_port_);
+    if (client < 0 || server < 0) {
+        ::close(client);
+        ::close(server);
+        return;
+    }
+    Pair& pair = pairs.emplace_back();
+    pair.client = client;
+    pair.server = server;
+}
+
+// fds holds the listening socket, then both ends of every pair in the list's order.
+void LineRelay::pass_bytes(std::list<Pair>& pairs, const std::vector<pollfd>& fds, std::vector<std::uint8_t>& buffer)
+{
+    const auto now = Clock::now();
+    const auto readable = [&](std::size_t i) { return (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0; };
+    std::size_t i = 1;
+    for (auto it = pairs.begin(); it != pairs.end(); i += 2) {
+        bool ok = true;
+        if (readable(i)) {
+            ssize_t n = ::recv(it->client, buffer.data(), buffer.size(), 0);
+            ok = n > 0 && ::send(it->server, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
         }
-        if (mode != Mode::pass)
-            continue;
-        const auto now = Clock::now();
-        std::size_t i = 1;
-        for (auto it = pairs.begin(); it != pairs.end(); i += 2) {
-            bool ok = true;
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                ssize_t n = ::recv(it->client, buffer.data(), buffer.size(), 0);
-                ok = n > 0 && ::send(it->server, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
-            }
-            if (ok && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
-                ssize_t n = ::recv(it->server, buffer.data(), buffer.size(), 0);
-                ok = n > 0;
-                if (ok)
-                    it->held.emplace_back(now + std::chrono::milliseconds(delay_ms_.load()),
-                                          std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n));
-            }
-            while (ok && !it->held.empty() && it->held.front().first <= now) {
-                const auto& bytes = it->held.front().second;
-                ok = ::send(it->client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-                it->held.pop_front();
-            }
-            it = ok ? std::next(it) : pairs.erase(it);
+        if (ok && readable(i + 1)) {
+            ssize_t n = ::recv(it->server, buffer.data(), buffer.size(), 0);
+            ok = n > 0;
+            if (ok)
+                it->held.emplace_back(now + std::chrono::milliseconds(delay_ms_.load()),
+                                      std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n));
         }
+        while (ok && !it->held.empty() && it->held.front().first <= now) {
+            const auto& bytes = it->held.front().second;
+            ok = ::send(it->client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+            it->held.pop_front();
+        }
+        it = ok ? std::next(it) : pairs.erase(it);
     }
 }
 

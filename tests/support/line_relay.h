@@ -3,7 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
 
 namespace test_support {
 
@@ -44,6 +48,8 @@ private:
     struct Pair;
 
     void run();
+    void accept_client(std::list<Pair>& pairs, Mode mode);
+    void pass_bytes(std::list<Pair>& pairs, const std::vector<pollfd>& fds, std::vector<std::uint8_t>& buffer);
 
     int listen_fd_ = -1;
     std::uint16_t port_ = 0;
