@@ -1,5 +1,6 @@
 #include "ui/station/frm_oper.h"
 
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/station/person_record.h"
 #include "ui/station/record_save.h"
@@ -57,6 +58,10 @@ void TFrm_oper::Button1Click()
         refuse_input(QStringLiteral("请输入编码！"), ui_->Edit1);
         return;
     }
+    auto typed = person_typed(inputs(), QStringLiteral("编码"));
+    typed.push_back({ui_->Edit7, QStringLiteral("密码"), trim_blanks(ui_->Edit7->text())});
+    if (refuse_typed(typed))
+        return;
     if (save_record(actions_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
         accept();
 }

@@ -217,7 +217,6 @@ TEST(DriverDialog, IdentityNumberMustHaveEighteenCharacters)
         ui::ScriptedMessageBoxes boxes;
         ui::TFrm_driver edit(server.dm());
         type(edit, "Edit1", typed);
-        type(edit, "Edit3", QStringLiteral("三十"));
         click(edit, "Button1");
         if (refusal) {
             EXPECT_EQ(boxes.last_text(), QString::fromUtf8(refusal)) << typed;
@@ -249,7 +248,7 @@ TEST(CarDialog, MissingPartsAreRefusedInOrder)
     EXPECT_TRUE(server.writes().empty());
 }
 
-TEST(CarDialog, SendsThePlateRecordWithALoadThatIsNoNumberAsZero)
+TEST(CarDialog, SendsThePlateRecordTrimmed)
 {
     ScriptedRecordsServer server;
     server.answer("save_car", QStringLiteral("保存成功"));
@@ -259,10 +258,10 @@ TEST(CarDialog, SendsThePlateRecordWithALoadThatIsNoNumberAsZero)
     type(edit, "cbxcar_abc", "A");
     type(edit, "edt_car_num", "12345");
     type(edit, "cbx_type", QStringLiteral(" 大货车 "));
-    type(edit, "cbx_load", QStringLiteral("十吨"));
+    type(edit, "cbx_load", QStringLiteral(" 12 "));
     click(edit, "Button1");
     ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t0\t");
+    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t12\t");
     EXPECT_EQ(server.writes()[0].p2, "");
     EXPECT_EQ(edit.result(), QDialog::Accepted);
 }
@@ -290,9 +289,10 @@ TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
     EXPECT_EQ(server.writes()[0].p2, "沪A-D1234");
 }
 
-// A TAB or a line break would split the record on the server; a record too long for one
-// request could never be sent whole.
-TEST(EditDialogs, TextThatWouldBreakTheRecordIsRefusedAndNothingIsSent)
+// A TAB or a line break would split the record on the server, a character outside GBK would
+// be saved as "?", a number that is none as 0; a record too long for one request could never
+// be sent whole.
+TEST(EditDialogs, ValuesThatCannotBeSavedAsTypedAreRefusedAndNothingIsSent)
 {
     struct Case {
         const char* what;
@@ -312,12 +312,21 @@ TEST(EditDialogs, TextThatWouldBreakTheRecordIsRefusedAndNothingIsSent)
         type(*d, "cbxCar_pre", QStringLiteral("京"));
         type(*d, "cbxcar_abc", "A");
         type(*d, "edt_car_num", "12345");
+        type(*d, "cbx_type", QStringLiteral("大货车"));
         type(*d, "cbx_load", "10");
         return d;
     };
     const Case cases[] = {
-        {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "输入的内容不能包含制表符或换行！"},
-        {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "输入的内容不能包含制表符或换行！"},
+        {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "姓名不能包含制表符或换行！"},
+        {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "住址不能包含制表符或换行！"},
+        {"emoji in a driver's name", driver, "Edit2", QStringLiteral("王😀五"),
+         "姓名中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"emoji in a password", oper, "Edit7", QStringLiteral("pass😀"),
+         "密码中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"an age that is no number", oper, "Edit3", QStringLiteral("abc"), "年龄请填写整数！"},
+        {"a load that is no number", car, "cbx_load", QStringLiteral("abc"), "载重量请填写整数！"},
+        {"a vehicle type outside GBK", car, "cbx_type", QStringLiteral("货车😀"),
+         "车辆类型中有无法发送的字符（例如表情符号），请删去后再试！"},
         {"address too long", driver, "Edit6", QString(600, QChar(0x4E0A)), "输入的内容太长，请缩短后再保存！"},
         {"vehicle type too long", car, "cbx_type", QString(2000, QLatin1Char('x')), "输入的内容太长，请缩短后再保存！"},
     };
