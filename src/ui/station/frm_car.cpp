@@ -42,7 +42,8 @@ TFrm_Car::TFrm_Car(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(size());
+    // The CJK face needs more room than the screen was first laid out with.
+    setFixedSize(size().expandedTo(sizeHint()));
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_Car::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();

@@ -21,7 +21,8 @@ TFrm_driver::TFrm_driver(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(size());
+    // The CJK face needs more room than the screen was first laid out with.
+    setFixedSize(size().expandedTo(sizeHint()));
     ui_->edit4->setCurrentIndex(-1);
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_driver::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -62,7 +62,8 @@ private:
     void take_search_result();
     void add_msg_from_city_msg();
     void show_count();
-    // A model reset; afterwards the grid's current row is current_row when it is not -1.
+    // A model reset; afterwards the grid's current row is current_row when it is not -1 and
+    // there is a waybill to show.
     void set_row_count(int current_row);
     void grid_dbl_click();
     void FrameResize();

@@ -10,9 +10,11 @@
 #include "widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,10 +101,19 @@ TEST(RecordLists, AnEmptyListLeavesOneBlankRowThatNothingActsOn)
         SCOPED_TRACE(kind.name);
         ScriptedRecordsServer server;
         server.answer(kind.list_action, "");
+        server.answer(kind.list_action, "");
         auto list = kind.make(server.dm());
+        list->show();
+        ASSERT_TRUE(ui_test::wait_until([&] { return count_of(server.requests(), kind.list_action) == 1; }));
         search(*list);
         ASSERT_EQ(rows(*list), 1);
         EXPECT_EQ(cell(*list, 0, 0), "");
+        // The blank row is no record: nothing is current or highlighted, not even when clicked.
+        auto* grid = child<QTableWidget>(list.get(), "StringGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+        EXPECT_EQ(grid->currentRow(), -1);
+        EXPECT_TRUE(grid->selectedItems().isEmpty());
+        ui_test::screenshot(*list, QStringLiteral("%1_list_empty").arg(kind.name));
         click(*list, "Button2");
         click(*list, "Button3");
         EXPECT_TRUE(server.writes().empty());
@@ -185,6 +196,30 @@ TEST(OperatorDialog, PasswordIsMaskedAndNeverCopied)
     password->selectAll();
     password->copy();
     EXPECT_NE(password->displayText(), "secret");
+}
+
+// Every row keeps the height its label and field need, in the CJK face the screens use.
+TEST(EditDialogs, EveryRowHasRoomForItsTextAndField)
+{
+    ScriptedRecordsServer server;
+    const std::pair<const char*, std::unique_ptr<QDialog>> dialogs[] = {
+        {"operator_edit", std::make_unique<ui::TFrm_oper>(server.dm())},
+        {"driver_edit", std::make_unique<ui::TFrm_driver>(server.dm())},
+        {"vehicle_edit", std::make_unique<ui::TFrm_Car>(server.dm())},
+    };
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        dialog->show();
+        for (auto* field : dialog->findChildren<QWidget*>()) {
+            const bool row_part = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                                  qobject_cast<QLabel*>(field);
+            // A combo box's own edit has no name and is as high as its box.
+            if (row_part && !field->objectName().isEmpty()) {
+                EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
+            }
+        }
+        ui_test::screenshot(*dialog, QString::fromUtf8(name));
+    }
 }
 
 TEST(EditDialogs, SaveClosesOnlyWhenTheServersAnswerReportsSuccess)

@@ -4,7 +4,9 @@
 #include "widgets.h"
 
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,14 @@ TEST_F(CitySearch, UnansweredSearchShowsNothingFound)
     EXPECT_EQ(label("Label_count"), "耗时0.001秒， 共0条");
     EXPECT_EQ(rows().rowCount(), 1);
     EXPECT_EQ(frame.get_msg_by_row(0), nullptr);
+
+    // The empty row is no waybill: nothing is current or highlighted, not even when clicked.
+    auto* grid = ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    frame.show();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(rows().index(0, 1)).center());
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    ui_test::screenshot(frame, "search_result_empty");
 }
 
 TEST_F(CitySearch, NewCityWaybillsThatMatchAreMergedNewestFirst)
