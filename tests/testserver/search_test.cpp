@@ -114,6 +114,25 @@ TEST_F(SearchTest, CriteriaNarrowTheResult)
     }
 }
 
+// "Sent" are the waybills that leave from the station: the first of the route, or, while a
+// waybill has none, the station that published it.
+TEST_F(SearchTest, AWaybillTakenWithAChosenRouteIsSentByTheTakersStation)
+{
+    auto sent_by = [&](const SeedUser& u) {
+        auto q = city_search(u.city, "茶叶", "send;全部");
+        q.is_mymsg = true;
+        q.my_station = u.station;
+        return ids_of(logged_in(u)->search(q));
+    };
+    const auto published = sent_by(hz01);
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_TRUE(sent_by(hz02).empty());
+
+    ASSERT_EQ(logged_in(hz02)->deal(published[0], hz02.id, "杭州滨江站->南京鼓楼站\t330100,320100").v, hz02.id);
+    EXPECT_EQ(sent_by(hz02), published);
+    EXPECT_TRUE(sent_by(hz01).empty());
+}
+
 TEST_F(SearchTest, SearchByPlacesAnswersWithItsOwnNotify)
 {
     auto id = publish(sh01, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "按地点查找的货物");

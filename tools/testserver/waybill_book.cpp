@@ -16,6 +16,11 @@ std::string station_key(std::string_view name)
     return key;
 }
 
+std::string_view first_stop(std::string_view path)
+{
+    return path.substr(0, path.find("->"));
+}
+
 std::string_view last_stop(std::string_view path)
 {
     auto at = path.rfind("->");
@@ -53,7 +58,8 @@ void WaybillBook::file(protocol::TMsg& m)
     if (m.save(packet) != packet.size())
         throw std::length_error("a waybill does not fit one packet");
     list_in_feeds(m);
-    for (auto station : {std::string_view(m.station()), std::string_view(m.station_to()), last_stop(m.path())})
+    for (auto station : {std::string_view(m.station()), first_stop(m.path()), std::string_view(m.station_to()),
+                         last_stop(m.path())})
         index(by_station_[station_key(station)], m);
 }
 

@@ -84,7 +84,8 @@ private:
     // Each waybill's cities with its flow number there.
     std::unordered_map<std::int64_t, std::vector<std::pair<std::int32_t, std::int32_t>>> listed_in_;
     std::unordered_map<std::int32_t, ByNumber> by_city_;
-    // By station name in ASCII lower case: the waybills it sends, receives first or last.
+    // By station name in ASCII lower case: the waybills it publishes, sends, receives first or
+    // last.
     std::unordered_map<std::string, ByNumber> by_station_;
     std::multimap<std::int64_t, std::int64_t> children_;
     std::int64_t next_id_ = 100001;

@@ -78,10 +78,12 @@ bool WaybillQuery::state_matches(const protocol::TMsg& m) const
     return std::find(states_.begin(), states_.end(), code) != states_.end();
 }
 
+// A waybill is sent by the first station of its route; one without a route by the station
+// that published it, until a taker gives it a route of its own.
 bool WaybillQuery::own_matches(const protocol::TMsg& m) const
 {
-    bool sent = same_station(m.station(), station_);
     auto stops = split(m.path(), "->");
+    bool sent = same_station(has_route(m) ? stops.front() : m.station(), station_);
     bool received = same_station(m.station_to(), station_) || (has_route(m) && same_station(stops.back(), station_));
     switch (side_) {
     case Side::sent: return sent;

@@ -313,10 +313,12 @@ void TFrm_main::PageControl2Change()
     do_search_my_shown();
 }
 
-// The page changes would each search once more; the sent waybills are searched once.
+// The page changes would each search once more; the sent waybills are searched once, with
+// no criteria left from an earlier search that could hide the waybill just taken.
 void TFrm_main::go_to_my_msg()
 {
     build_my_pages();
+    Frame_search_param_my_send->clear();
     {
         const QSignalBlocker block3(ui_->PageControl3);
         const QSignalBlocker block2(ui_->PageControl2);

@@ -4,6 +4,7 @@
 #include "datamodule/tdm.h"
 #include "platform/string_list.h"
 #include "platform/text.h"
+#include "ui/pickers/combo_popup.h"
 #include "ui/common/typed_text.h"
 #include "ui_frm_path.h"
 
@@ -25,6 +26,7 @@ void fill(QComboBox& box, const platform::StringList& names)
     for (std::size_t i = 0; i < names.count(); ++i)
         box.addItem(QString::fromStdString(names[i]));
     box.setCurrentIndex(-1);
+    fit_popup_to_items(box);
 }
 
 void fill_cities(QComboBox& box, const std::string& province)

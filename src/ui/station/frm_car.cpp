@@ -1,5 +1,6 @@
 #include "ui/station/frm_car.h"
 
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/station/for_comobox.h"
 #include "ui/station/record_save.h"
@@ -41,7 +42,8 @@ TFrm_Car::TFrm_Car(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(size());
+    // The CJK face needs more room than the screen was first laid out with.
+    setFixedSize(size().expandedTo(sizeHint()));
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_Car::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -102,6 +104,13 @@ void TFrm_Car::Button1Click()
             refuse_input(QString::fromUtf8(r.refusal), r.field);
             return;
         }
+    if (refuse_typed({{ui_->cbxCar_pre, QStringLiteral("车牌省份"), trim_blanks(ui_->cbxCar_pre->currentText())},
+                      {ui_->cbxcar_abc, QStringLiteral("车牌代码"), trim_blanks(ui_->cbxcar_abc->currentText())},
+                      {ui_->edt_car_num, QStringLiteral("车牌号"), trim_blanks(ui_->edt_car_num->text())},
+                      {ui_->cbx_type, QStringLiteral("车辆类型"), trim_blanks(ui_->cbx_type->currentText())},
+                      {ui_->cbx_load, QStringLiteral("载重量"), trim_blanks(ui_->cbx_load->currentText()),
+                       Typed::whole_number}}))
+        return;
     if (save_record(actions_, QStringLiteral("save_car"), record_fields(), old_car_code))
         accept();
 }

@@ -1,5 +1,6 @@
 #include "ui/station/frm_driver.h"
 
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/station/person_record.h"
 #include "ui/station/record_save.h"
@@ -20,7 +21,8 @@ TFrm_driver::TFrm_driver(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(size());
+    // The CJK face needs more room than the screen was first laid out with.
+    setFixedSize(size().expandedTo(sizeHint()));
     ui_->edit4->setCurrentIndex(-1);
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_driver::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -50,6 +52,8 @@ void TFrm_driver::Button1Click()
         refuse_input(QStringLiteral("身份证号不正确！"), ui_->Edit1);
         return;
     }
+    if (refuse_typed(person_typed(inputs(), QStringLiteral("身份证号"))))
+        return;
     if (save_record(actions_, QStringLiteral("save_driver"), person_fields(inputs(), actions_.user_id()),
                     old_driver_code))
         accept();

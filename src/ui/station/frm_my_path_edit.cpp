@@ -1,6 +1,7 @@
 #include "ui/station/frm_my_path_edit.h"
 
 #include "datamodule/tdm.h"
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/pickers/frm_search_station.h"
 #include "ui/station/record_line.h"
@@ -87,12 +88,10 @@ void TFrm_my_path_edit::Button3Click()
         refuse_input(QStringLiteral("请选择终点站。"), ui_->Button5);
         return;
     }
-    ui_->Edit_m->setText(QString::number(whole_number_or_0(trim_blanks(ui_->Edit_m->text()))));
-    // A TAB or line break would split the record line; the server could not read it back.
-    if (breaks_record_line(ui_->Edit_time->text())) {
-        refuse_input(QStringLiteral("发车时间不能包含制表符或换行！"), ui_->Edit_time);
+    if (refuse_typed({{ui_->Edit_m, QStringLiteral("里程"), trim_blanks(ui_->Edit_m->text()), Typed::whole_number},
+                      {ui_->Edit_time, QStringLiteral("发车时间"), ui_->Edit_time->text()}}))
         return;
-    }
+    ui_->Edit_m->setText(QString::number(whole_number_or_0(trim_blanks(ui_->Edit_m->text()))));
     if (!route_action_fits(QStringLiteral("set_station_path"), QString::fromStdString(dm_.client().user()),
                            QStringLiteral("save"), get_str())) {
         refuse_input(QStringLiteral("输入的内容太长，请缩短后再保存！"), ui_->Edit_time);

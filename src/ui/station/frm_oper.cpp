@@ -1,5 +1,6 @@
 #include "ui/station/frm_oper.h"
 
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/station/person_record.h"
 #include "ui/station/record_save.h"
@@ -20,7 +21,8 @@ TFrm_oper::TFrm_oper(datamodule::TDM& dm, QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(size());
+    // The CJK face needs more room than the screen was first laid out with.
+    setFixedSize(size().expandedTo(sizeHint()));
     ui_->edit4->setCurrentIndex(-1);
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_oper::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -57,6 +59,10 @@ void TFrm_oper::Button1Click()
         refuse_input(QStringLiteral("请输入编码！"), ui_->Edit1);
         return;
     }
+    auto typed = person_typed(inputs(), QStringLiteral("编码"));
+    typed.push_back({ui_->Edit7, QStringLiteral("密码"), trim_blanks(ui_->Edit7->text())});
+    if (refuse_typed(typed))
+        return;
     if (save_record(actions_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
         accept();
 }

@@ -1,5 +1,7 @@
 #include "ui/station/frm_record_list.h"
 
+#include "ui/station/blank_row.h"
+
 #include "ui_frm_record_list.h"
 
 #include <QHeaderView>
@@ -60,9 +62,13 @@ void TFrm_record_list::do_search()
 {
     const QStringList lines = reply_lines(actions_.call(layout_.list_action, actions_.user_id_text()));
     auto* grid = ui_->StringGrid1;
+    if (lines.isEmpty()) {
+        show_blank_row(*grid);
+        return;
+    }
     const int keep = grid->currentRow();
     grid->clearContents();
-    grid->setRowCount(std::max(1, static_cast<int>(lines.size())));
+    grid->setRowCount(static_cast<int>(lines.size()));
     for (int i = 0; i < lines.size(); ++i)
         fill_row(i, lines[i]);
     grid->setCurrentCell(keep >= 0 && keep < grid->rowCount() ? keep : 0, 0);

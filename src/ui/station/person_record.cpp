@@ -18,6 +18,16 @@ QStringList person_fields(const PersonInputs& in, int user_id)
             trim_blanks(in.address->text())};
 }
 
+std::vector<TypedField> person_typed(const PersonInputs& in, const QString& key_name)
+{
+    return {{in.key, key_name, trim_blanks(in.key->text())},
+            {in.name, QStringLiteral("姓名"), trim_blanks(in.name->text())},
+            {in.age, QStringLiteral("年龄"), trim_blanks(in.age->text()), Typed::whole_number},
+            {in.sex, QStringLiteral("性别"), trim_blanks(in.sex->currentText())},
+            {in.phone, QStringLiteral("电话"), trim_blanks(in.phone->text())},
+            {in.address, QStringLiteral("住址"), trim_blanks(in.address->text())}};
+}
+
 void fill_person(const PersonInputs& in, const QStringList& cells)
 {
     in.key->setText(cells.value(0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/typed_input.h"
 #include "ui/station/frm_record_list.h"
 
 #include <QStringList>
@@ -23,8 +24,10 @@ struct PersonInputs {
     QLineEdit* address;
 };
 
-// The record's first seven fields from the dialog, trimmed; an age that is no number is 0.
+// The record's first seven fields from the dialog, trimmed.
 QStringList person_fields(const PersonInputs& in, int user_id);
+// The dialog's typed values for the input check; key_name names the key field.
+std::vector<TypedField> person_typed(const PersonInputs& in, const QString& key_name);
 // Fills the dialog from a listed row (key, name, age, sex, phone, address) and locks the key.
 void fill_person(const PersonInputs& in, const QStringList& cells);
 

@@ -4,9 +4,6 @@
 #include "protocol/client.h"
 #include "protocol/requests.h"
 #include "ui/common/typed_text.h"
-#include "ui/station/record_line.h"
-
-#include <QStringList>
 
 #include <array>
 
@@ -38,17 +35,6 @@ bool RecordActions::fits(const QString& action, const QString& p1, const QString
     std::array<std::uint8_t, protocol::TClient::request_buffer_size> buffer{};
     const protocol::DataActionRequest request{action.toStdString(), p1.toStdString(), p2.toStdString(), ""};
     return protocol::make_cmd_data_action(buffer, 0, request).has_value();
-}
-
-std::optional<QString> refusal_of_record(const QString& action, const QStringList& typed, const QString& line,
-                                         const QString& old_key)
-{
-    for (const QString& text : typed)
-        if (breaks_record_line(text))
-            return QStringLiteral("输入的内容不能包含制表符或换行！");
-    if (!RecordActions::fits(action, line, old_key))
-        return QStringLiteral("输入的内容太长，请缩短后再保存！");
-    return std::nullopt;
 }
 
 } // namespace ui

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace datamodule {
 class TDM;
 }
@@ -28,10 +26,5 @@ public:
 private:
     datamodule::TDM& dm_;
 };
-
-// The text a save is refused with before anything is sent, for fields a user typed: one
-// that would break the record line or a record too long for a request. None: fine to send.
-std::optional<QString> refusal_of_record(const QString& action, const QStringList& typed,
-                                         const QString& line, const QString& old_key);
 
 } // namespace ui

@@ -35,9 +35,4 @@ QStringList reply_lines(const QString& reply)
     return lines;
 }
 
-bool breaks_record_line(const QString& text)
-{
-    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
 } // namespace ui

@@ -25,7 +25,4 @@ QString join_record(const QStringList& fields);
 // The lines of a list reply; CR LF, LF and CR all end a line, and an empty text has none.
 QStringList reply_lines(const QString& reply);
 
-// Whether a typed text would break a record line apart (a TAB or a line break in it).
-bool breaks_record_line(const QString& text);
-
 } // namespace ui

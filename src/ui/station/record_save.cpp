@@ -20,8 +20,8 @@ void plain_box(const QString& text)
 bool save_record(RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
 {
     const QString line = join_record(fields);
-    if (const auto refusal = refusal_of_record(action, fields, line, old_key)) {
-        plain_box(*refusal);
+    if (!RecordActions::fits(action, line, old_key)) {
+        plain_box(QStringLiteral("输入的内容太长，请缩短后再保存！"));
         return false;
     }
     const QString reply = actions.call(action, line, old_key);

@@ -2,6 +2,7 @@
 
 #include "regions/region_directory.h"
 #include "ui/common/typed_text.h"
+#include "ui/station/blank_row.h"
 #include "ui/station/record_line.h"
 
 #include <QHeaderView>
@@ -45,8 +46,12 @@ void setup_route_grid(QTableWidget& grid)
 int fill_route_grid(QTableWidget& grid, const QString& reply)
 {
     const QStringList lines = reply_lines(reply);
+    if (lines.isEmpty()) {
+        show_blank_row(grid);
+        return 0;
+    }
     grid.clearContents();
-    grid.setRowCount(std::max<int>(1, static_cast<int>(lines.size())));
+    grid.setRowCount(static_cast<int>(lines.size()));
     for (int row = 0; row < lines.size(); ++row) {
         const RecordLine route(lines[row]);
         set_row(grid, row,

@@ -1,13 +1,10 @@
 #include "ui/station/route_search.h"
 
-#include "ui/common/typed_text.h"
-#include "ui/station/record_line.h"
 #include "ui/station/record_save.h"
 #include "ui/station/route_action.h"
 #include "ui/station/route_grid.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace ui {
 
@@ -18,13 +15,10 @@ constexpr int result_limit = 100;
 // Tells the user why the search cannot be sent; false when it can.
 bool refused(const RouteSearch& search)
 {
-    for (auto* field : search.typed)
-        if (breaks_record_line(trim_blanks(field->text()))) {
-            refuse_input(QStringLiteral("查询内容不能包含制表符或换行！"), field);
-            return true;
-        }
+    if (refuse_typed(search.typed))
+        return true;
     if (!route_action_fits(search.action, search.p1, search.p2, {})) {
-        refuse_input(QStringLiteral("查询内容太长，请缩短后再查询！"), search.typed.front());
+        refuse_input(QStringLiteral("查询内容太长，请缩短后再查询！"), search.typed.front().field);
         return true;
     }
     return false;

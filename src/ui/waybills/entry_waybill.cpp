@@ -1,10 +1,10 @@
 #include "ui/waybills/entry_waybill.h"
 
-#include "platform/ansi.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/split_text.h"
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 
 #include <QRegularExpression>
@@ -50,30 +50,33 @@ std::vector<std::string> station_names(std::string_view path)
     return names;
 }
 
-bool is_count(const QString& s)
-{
-    bool ok = false;
-    return s.isEmpty() || (s.toInt(&ok) >= 0 && ok);
-}
-
-bool is_amount(const QString& s)
-{
-    bool ok = false;
-    double v = s.toDouble(&ok);
-    return s.isEmpty() || (ok && std::isfinite(v) && v >= 0);
-}
-
+// An extension may follow the number after "转" (13700000000转123).
 bool is_phone(const QString& s)
 {
-    static const QRegularExpression phone(QStringLiteral("^[0-9 +\\-(),/]*$"));
+    static const QRegularExpression phone(QStringLiteral("^[0-9 +\\-(),/转]*$"));
     return s.size() <= max_phone_length && phone.match(s).hasMatch();
 }
 
-// The wire carries GBK; a character outside it would arrive as "?".
-bool fits_code_page(const QString& s)
+std::optional<QString> typed_value_refusal(const EntryInput& in)
 {
-    auto utf8 = text(s);
-    return platform::ansi_to_utf8(platform::utf8_to_ansi(utf8)) == utf8;
+    auto refusal = typed_refusal({{nullptr, QStringLiteral("货物数量"), in.goods_num, Typed::whole_number},
+                                  {nullptr, QStringLiteral("货物单位"), in.goods_unit},
+                                  {nullptr, QStringLiteral("货物名称"), in.goods_name},
+                                  {nullptr, QStringLiteral("总重量"), in.weight, Typed::amount},
+                                  {nullptr, QStringLiteral("总体积"), in.volume, Typed::amount},
+                                  {nullptr, QStringLiteral("注意事项"), in.addition},
+                                  {nullptr, QStringLiteral("发货人"), in.send_name},
+                                  {nullptr, QStringLiteral("发货人联系电话"), in.send_tel},
+                                  {nullptr, QStringLiteral("发货地址"), in.send_place},
+                                  {nullptr, QStringLiteral("发货人详细地址"), in.send_addr},
+                                  {nullptr, QStringLiteral("收货人"), in.rec_name},
+                                  {nullptr, QStringLiteral("收货人联系电话"), in.rec_tel},
+                                  {nullptr, QStringLiteral("收货地址"), in.rec_place},
+                                  {nullptr, QStringLiteral("收货人详细地址"), in.rec_addr},
+                                  {nullptr, QStringLiteral("运输路线"), in.path}});
+    if (refusal)
+        return refusal->text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -151,21 +154,12 @@ std::optional<QString> entry_refusal(const EntryInput& in)
         return QStringLiteral("请选择发货城市！");
     if (in.path.isEmpty())
         return QStringLiteral("请选择车站路线！");
-    if (!is_count(in.goods_num))
-        return QStringLiteral("货物数量请填写整数！");
-    if (!is_amount(in.weight))
-        return QStringLiteral("总重量请填写数字（公斤）！");
-    if (!is_amount(in.volume))
-        return QStringLiteral("总体积请填写数字（立方米）！");
+    if (auto refusal = typed_value_refusal(in))
+        return refusal;
     if (!is_phone(in.send_tel))
-        return QStringLiteral("发货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！");
+        return QStringLiteral("发货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！");
     if (!is_phone(in.rec_tel))
-        return QStringLiteral("收货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！");
-    for (const auto* s : {&in.goods_num, &in.goods_unit, &in.goods_name, &in.weight, &in.volume, &in.addition,
-                          &in.send_name, &in.send_place, &in.send_addr, &in.rec_name, &in.rec_place,
-                          &in.rec_addr, &in.path})
-        if (!fits_code_page(*s))
-            return QStringLiteral("运单中有无法发送的字符（例如表情符号），请删去后再发布！");
+        return QStringLiteral("收货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！");
     return std::nullopt;
 }
 
@@ -173,6 +167,13 @@ std::optional<QString> size_refusal(const protocol::TClientMsg& msg)
 {
     if (msg.serialised_size() > protocol::TClient::request_buffer_size)
         return QStringLiteral("运单文字过长，请删减货物、地址、备注等内容后再发布！");
+    return std::nullopt;
+}
+
+std::optional<QString> end_city_refusal(const protocol::TClientMsg& msg)
+{
+    if (msg.city_id_end() < 1)
+        return QStringLiteral("运输路线的终点城市不明，请点“选择路线”选择路线后再发布！");
     return std::nullopt;
 }
 

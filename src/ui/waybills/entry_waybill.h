@@ -38,11 +38,15 @@ void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t 
 void apply_route(protocol::TClientMsg& msg);
 
 // Why the input cannot be published, in the words the user is shown; none when it can.
-// Checks the sender city and the route first, then the numbers and phones, so that a
-// waybill never goes out with a number the server would read differently from its text.
+// Checks the sender city and the route first, then every typed value as the input check
+// demands, then the phones, so that a waybill never goes out other than as typed.
 std::optional<QString> entry_refusal(const EntryInput& in);
 
 // Why the built waybill cannot be sent, none when it fits one publish request.
 std::optional<QString> size_refusal(const protocol::TClientMsg& msg);
+
+// Why the built waybill cannot be sent without the city it goes to next: the feed of that
+// city would never show it. A route typed by hand has no city codes, so none is known.
+std::optional<QString> end_city_refusal(const protocol::TClientMsg& msg);
 
 } // namespace ui

@@ -194,6 +194,10 @@ void TFrame_msg::btnMultiClick()
         show_message(*refusal);
         return;
     }
+    if (auto refusal = end_city_refusal(msg)) {
+        show_message(*refusal);
+        return;
+    }
     // The wait keeps the event loop running: a second click must not publish twice.
     ui_->btnMulti->setEnabled(false);
     const auto outcome = dm_->add_clientmsg(msg);

@@ -1,12 +1,14 @@
 #include "ui/waybills/frame_msg_view.h"
 
 #include "datamodule/tdm.h"
+#include "platform/text.h"
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/msg_view_texts.h"
 #include "ui/waybills/status_track.h"
+#include "ui/waybills/transfer_split.h"
 #include "ui_frame_msg_view.h"
 
 #include <QHeaderView>
@@ -93,6 +95,7 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
 {
     protocol::TClientMsg copy = msg;
     _msg = copy.clone();
+    _first_leg_id = first_leg_without_rest(*_msg, sub_msg);
     ui_->Memo1->setPlainText(goods_text(*_msg));
     ui_->Memo2->setPlainText(sender_text(*_msg));
     ui_->Memo3->setPlainText(receiver_text(*_msg));
@@ -136,7 +139,8 @@ void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>
 void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
 {
     platform::StringList actions;
-    msg.get_action(actions, dm_ ? dm_->client().user() : std::string(), user_city());
+    const std::string station = dm_ ? dm_->client().user() : std::string();
+    msg.get_action(actions, station, user_city());
     const bool path = msg.have_path();
     ui_->Panel_path->setVisible(path);
     ui_->Panel_select_path->setVisible(!path);
@@ -147,7 +151,10 @@ void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
         return at != std::string::npos && at > 0;
     };
     ui_->Button5->setEnabled(offered("成交确认"));
-    ui_->Button4->setEnabled(offered("同意中转"));
+    // A split whose rest never went out stays the approving station's to finish.
+    const bool rest_left =
+        _first_leg_id && msg.is_deal() && platform::equal_ignoring_ascii_case(msg.station_to(), station);
+    ui_->Button4->setEnabled(offered("同意中转") || rest_left);
     ui_->Button7->setEnabled(offered("已收件"));
     ui_->button1->setEnabled(offered("已出发"));
     ui_->Button2->setEnabled(offered("已到达"));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -83,6 +84,8 @@ private:
     QString _path_city_id;
     std::unique_ptr<protocol::TClientMsg> _msg;
     std::vector<protocol::TClientMsg*> _msg_sub;
+    // The first leg of the shown waybill's split whose rest is still to be published.
+    std::optional<std::int64_t> _first_leg_id;
     TDoActionEvent _DoActionEvent;
 };
 

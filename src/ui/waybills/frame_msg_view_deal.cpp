@@ -38,21 +38,29 @@ void TFrame_msg_view::split_waybill()
         show_info(QStringLiteral("运单路线不完整，不能拆分。"));
         return;
     }
-    std::optional<std::int64_t> first_id;
+    // The first leg goes out once; a rest that failed is offered again until it stands.
+    std::optional<std::int64_t> first_id = _first_leg_id;
     std::optional<std::int64_t> second_id;
-    if (auto first = dm_->add_clientmsg(*legs->first); first.ok) {
-        first_id = first.id;
-        legs->second->set_prior_msg_id(first.id);
+    if (!first_id)
+        if (auto first = dm_->add_clientmsg(*legs->first); first.ok)
+            first_id = first.id;
+    if (first_id) {
+        legs->second->set_prior_msg_id(*first_id);
         if (auto second = dm_->add_clientmsg(*legs->second); second.ok)
             second_id = second.id;
     }
     auto& client = dm_->client();
     refresh_city_feed(client);
-    if (first_id)
+    if (first_id) {
         client.set_msg_statue_by_id(_msg->id(), state_transfer_approved);
+        _msg->set_statue(state_transfer_approved);
+    }
+    _first_leg_id = second_id ? std::nullopt : first_id;
     show_info(split_result_text(first_id, second_id));
-    if (first_id)
+    if (second_id)
         do_action(QStringLiteral("Close"), {});
+    else
+        set_action(*_msg);
 }
 
 void TFrame_msg_view::Button5Click()

@@ -254,7 +254,7 @@ void TFrame_search_msg::set_row_count(int current_row)
 {
     WaybillTableModel& model = _ui->Frame_msg_list1->model();
     model.rebind();
-    if (current_row >= 0)
+    if (current_row >= 0 && model.list_count() > 0)
         _ui->Frame_msg_list1->grid().setCurrentIndex(model.index(std::min(current_row, model.rowCount() - 1), 0));
     _ui->Frame_msg_list1->invalidate();
 }

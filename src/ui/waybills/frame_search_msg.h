@@ -102,7 +102,8 @@ private:
     void add_msg_from_city_msg();
     void show_count();
     std::int64_t selected_id() const;
-    // A model reset; afterwards the grid's current row is current_row when it is not -1.
+    // A model reset; afterwards the grid's current row is current_row when it is not -1 and
+    // there is a waybill to show.
     void set_row_count(int current_row);
     // A model reset that keeps the waybill with this id current, wherever its row went.
     void set_row_count_keeping(std::int64_t id);

@@ -4,6 +4,7 @@
 #include "platform/event_hook.h"
 #include "platform/string_list.h"
 #include "platform/text.h"
+#include "ui/pickers/combo_popup.h"
 
 #include "ui_frame_search_param.h"
 
@@ -24,6 +25,7 @@ void fill_items(QComboBox& box, const platform::StringList& list)
     for (std::size_t i = 0; i < list.count(); ++i)
         box.addItem(QString::fromStdString(list[i]));
     box.setEditText(typed);
+    fit_popup_to_items(box);
 }
 
 } // namespace
@@ -99,6 +101,12 @@ SearchParam TFrame_search_param::get_param() const
     return {trimmed(_ui->Edit2->text()),        trimmed(_ui->ComboBox1->currentText()),
             trimmed(_ui->ComboBox2->currentText()), trimmed(_ui->ComboBox3->currentText()),
             std::string(),                        trimmed(_ui->Edit1->text())};
+}
+
+void TFrame_search_param::clear()
+{
+    _ui->Edit2->clear();
+    reset();
 }
 
 // The item lists stay as they are, so the boxes' change handlers must not run.

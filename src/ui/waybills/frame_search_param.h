@@ -31,6 +31,8 @@ public:
     SearchParam get_param() const;
     // Clears the place and the keyword; the waybill number stays.
     void reset();
+    // Clears every criterion, the waybill number too.
+    void clear();
     void do_search();
     void hide_search();
 

@@ -74,10 +74,13 @@ bool TFrm_viewmsg::load_msg()
     if (!r || r->v <= 0)
         return false;
     build_msg_tree();
-    if (auto* node = find_or_null(_dict_node, _msg->id())) {
-        ui_->TreeView1->setCurrentItem(node);
-        show_msg_node(node);
-    }
+    // An answer without the asked waybill shows nothing: the frame would keep the waybill
+    // viewed before, and its buttons would act on that one.
+    auto* node = find_or_null(_dict_node, _msg->id());
+    if (!node)
+        return false;
+    ui_->TreeView1->setCurrentItem(node);
+    show_msg_node(node);
     return true;
 }
 

@@ -39,7 +39,8 @@ public:
     // Keeps a copy of msg as the waybill to view.
     void set_msg(const protocol::TClientMsg& msg);
     // Loads the waybill family from the server and shows the form modally; tells the user
-    // "读取运单失败" and stays hidden when the server does not answer.
+    // "读取运单失败" and stays hidden when the server does not answer or its answer lacks
+    // the waybill.
     void refresh_msg();
     // The loading of refresh_msg without showing the form; false when it failed.
     bool load_msg();

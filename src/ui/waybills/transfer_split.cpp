@@ -5,6 +5,7 @@
 #include "protocol/split_text.h"
 #include "regions/region_directory.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,19 @@ void apply_route_rule(protocol::TClientMsg& m)
     }
 }
 
+std::optional<std::int64_t> first_leg_without_rest(const protocol::TClientMsg& shown,
+                                                   const std::vector<protocol::TClientMsg*>& sub_msg)
+{
+    auto names_as_prior = [&](std::int64_t id) {
+        return std::ranges::find_if(sub_msg, [id](const auto* m) { return m->prior_msg_id() == id; });
+    };
+    // Only the first leg names the split waybill; the rest names the first leg.
+    const auto first = names_as_prior(shown.id());
+    if (first == sub_msg.end() || names_as_prior((*first)->id()) != sub_msg.end())
+        return std::nullopt;
+    return (*first)->id();
+}
+
 QString split_result_text(std::optional<std::int64_t> first_id, std::optional<std::int64_t> second_id)
 {
     if (!first_id)
@@ -99,7 +113,7 @@ QString split_result_text(std::optional<std::int64_t> first_id, std::optional<st
     if (second_id)
         text += QStringLiteral("\n") + leg_line(*second_id);
     else
-        text += QStringLiteral("\n    后续运单未能发布。");
+        text += QStringLiteral("\n    后续运单未能发布，请再点“同意中转”发布。");
     return text;
 }
 

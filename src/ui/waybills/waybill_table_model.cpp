@@ -125,6 +125,11 @@ QVariant WaybillTableModel::data(const QModelIndex& index, int role) const
     return msg ? cell_text(*msg, index.column()) : QString();
 }
 
+Qt::ItemFlags WaybillTableModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() && msg_at(index.row()) ? QAbstractTableModel::flags(index) : Qt::NoItemFlags;
+}
+
 QVariant WaybillTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= column_count)

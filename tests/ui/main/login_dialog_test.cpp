@@ -84,6 +84,15 @@ TEST_F(LoginDialogTest, BlankUserIsEmptiedAndNothingIsSent)
     EXPECT_FALSE(dm.client().connected());
 }
 
+TEST_F(LoginDialogTest, EnterInThePasswordLogsIn)
+{
+    ui::TFrm_login dialog(dm);
+    dialog.show();
+    type(dialog, "sh01", "sh01pass");
+    QTest::keyClick(child<QLineEdit>(&dialog, "Edit2"), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << boxes.last_text().toStdString();
+}
+
 TEST_F(LoginDialogTest, PasswordIsKeptOnlyWhenTheUserAsksAndOnlyInTheCredentialStore)
 {
     for (bool keep : {true, false}) {

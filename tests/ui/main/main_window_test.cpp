@@ -4,6 +4,7 @@
 #include "local_server.h"
 #include "peer_answers.h"
 #include "protocol/commands.h"
+#include "protocol/requests.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
@@ -82,6 +83,15 @@ TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
     EXPECT_EQ(count_of(peer, protocol::cmd_search_msg), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl3")->currentIndex(), 1);
     EXPECT_EQ(child<QTabWidget>(&window, "PageControl2")->currentIndex(), 0);
+
+    // A number searched for before would hide the waybill just taken.
+    auto* number = child<QLineEdit>(child<QWidget>(&window, "Frame_search_param_my_send"), "Edit2");
+    number->setText("100001");
+    window.go_to_my_msg();
+    EXPECT_EQ(number->text(), "");
+    auto last = protocol::read_request_search_msg(peer.packets().back());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id_str, "");
 }
 
 TEST(MainWindowTest, CitySearchShowsItsResultsOnHalfThePageAndHidesThemAgain)

@@ -93,7 +93,7 @@ TEST_F(OwnRoutes, ChangingKeepsKeyStartAndEndAndADoubleClickOpensIt)
     ui_test::when_modal_shown([](QWidget* edit) {
         EXPECT_FALSE(child<QPushButton>(edit, "Button5")->isEnabled());
         EXPECT_EQ(child<QLineEdit>(edit, "Edit_end")->text(), "乙站");
-        child<QLineEdit>(edit, "Edit_m")->setText("公里");
+        child<QLineEdit>(edit, "Edit_m")->setText("");
         child<QLineEdit>(edit, "Edit_time")->setText("晚上 9 点");
         click(*edit, "Button3");
     });
@@ -152,11 +152,15 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         std::string line;
         QString time;
         QString message;
+        QString mileage = "280";
     };
     const Case cases[] = {
         {"no end station", "", "08:00", "请选择终点站。"},
         {"a TAB in the time", sample, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
         {"a line break in the time", sample, "08:00\n", "发车时间不能包含制表符或换行！"},
+        {"a character outside GBK in the time", sample, "8点😀", "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"a mileage that is no number", sample, "08:00", "里程请填写整数！", "abc"},
+        {"a negative mileage", sample, "08:00", "里程请填写整数！", "-5"},
         {"too long for a request", sample, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},
     };
     ui::TFrm_my_path_edit edit(station.dm());
@@ -165,6 +169,7 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         ui::ScriptedMessageBoxes boxes;
         edit.set_data(QString::fromStdString(c.line));
         child<QLineEdit>(&edit, "Edit_time")->setText(c.time);
+        child<QLineEdit>(&edit, "Edit_m")->setText(c.mileage);
         edit.open();
         click(edit, "Button3");
         EXPECT_TRUE(edit.isVisible());

@@ -109,16 +109,19 @@ TEST_F(RouteSearches, APickedCityEmptiesTheStationAndAPickedStationSetsItsCity)
     EXPECT_EQ(child<QLineEdit>(&search, "Edit4")->text(), "乙站");
 }
 
-TEST_F(RouteSearches, TypedTextThatWouldBreakTheRequestIsRefusedAndNothingSent)
+TEST_F(RouteSearches, TypedTextThatCannotBeSentAsTypedIsRefusedAndNothingSent)
 {
     struct Case {
         QString station;
-        QString message;
+        QString by_places;
+        QString by_stations;
     };
     const Case cases[] = {
-        {"甲\t站", "查询内容不能包含制表符或换行！"},
-        {"甲\r\n站", "查询内容不能包含制表符或换行！"},
-        {QString(600, QChar(u'站')), "查询内容太长，请缩短后再查询！"},
+        {"甲\t站", "始发车站不能包含制表符或换行！", "始发站不能包含制表符或换行！"},
+        {"甲\r\n站", "始发车站不能包含制表符或换行！", "始发站不能包含制表符或换行！"},
+        {"甲😀站", "始发车站中有无法发送的字符（例如表情符号），请删去后再试！",
+         "始发站中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {QString(600, QChar(u'站')), "查询内容太长，请缩短后再查询！", "查询内容太长，请缩短后再查询！"},
     };
     ui::TFrm_path_search_ex by_places(station.dm());
     ui::TFrm_path_search by_stations(station.dm());
@@ -126,10 +129,9 @@ TEST_F(RouteSearches, TypedTextThatWouldBreakTheRequestIsRefusedAndNothingSent)
         ui::ScriptedMessageBoxes boxes;
         child<QLineEdit>(&by_places, "Edit3")->setText(c.station);
         click(by_places, "Button3");
-        EXPECT_EQ(boxes.last_text(), c.message);
         child<QLineEdit>(&by_stations, "Edit1")->setText(c.station);
         click(by_stations, "Button3");
-        EXPECT_EQ(boxes.texts(), (QStringList{c.message, c.message}));
+        EXPECT_EQ(boxes.texts(), (QStringList{c.by_places, c.by_stations}));
     }
     EXPECT_TRUE(peer.requests().empty());
 }

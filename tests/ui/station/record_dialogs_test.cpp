@@ -10,9 +10,11 @@
 #include "widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,10 +101,19 @@ TEST(RecordLists, AnEmptyListLeavesOneBlankRowThatNothingActsOn)
         SCOPED_TRACE(kind.name);
         ScriptedRecordsServer server;
         server.answer(kind.list_action, "");
+        server.answer(kind.list_action, "");
         auto list = kind.make(server.dm());
+        list->show();
+        ASSERT_TRUE(ui_test::wait_until([&] { return count_of(server.requests(), kind.list_action) == 1; }));
         search(*list);
         ASSERT_EQ(rows(*list), 1);
         EXPECT_EQ(cell(*list, 0, 0), "");
+        // The blank row is no record: nothing is current or highlighted, not even when clicked.
+        auto* grid = child<QTableWidget>(list.get(), "StringGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+        EXPECT_EQ(grid->currentRow(), -1);
+        EXPECT_TRUE(grid->selectedItems().isEmpty());
+        ui_test::screenshot(*list, QStringLiteral("%1_list_empty").arg(kind.name));
         click(*list, "Button2");
         click(*list, "Button3");
         EXPECT_TRUE(server.writes().empty());
@@ -187,6 +198,30 @@ TEST(OperatorDialog, PasswordIsMaskedAndNeverCopied)
     EXPECT_NE(password->displayText(), "secret");
 }
 
+// Every row keeps the height its label and field need, in the CJK face the screens use.
+TEST(EditDialogs, EveryRowHasRoomForItsTextAndField)
+{
+    ScriptedRecordsServer server;
+    const std::pair<const char*, std::unique_ptr<QDialog>> dialogs[] = {
+        {"operator_edit", std::make_unique<ui::TFrm_oper>(server.dm())},
+        {"driver_edit", std::make_unique<ui::TFrm_driver>(server.dm())},
+        {"vehicle_edit", std::make_unique<ui::TFrm_Car>(server.dm())},
+    };
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        dialog->show();
+        for (auto* field : dialog->findChildren<QWidget*>()) {
+            const bool row_part = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                                  qobject_cast<QLabel*>(field);
+            // A combo box's own edit has no name and is as high as its box.
+            if (row_part && !field->objectName().isEmpty()) {
+                EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
+            }
+        }
+        ui_test::screenshot(*dialog, QString::fromUtf8(name));
+    }
+}
+
 TEST(EditDialogs, SaveClosesOnlyWhenTheServersAnswerReportsSuccess)
 {
     const std::pair<QString, bool> answers[] = {
@@ -217,7 +252,6 @@ TEST(DriverDialog, IdentityNumberMustHaveEighteenCharacters)
         ui::ScriptedMessageBoxes boxes;
         ui::TFrm_driver edit(server.dm());
         type(edit, "Edit1", typed);
-        type(edit, "Edit3", QStringLiteral("三十"));
         click(edit, "Button1");
         if (refusal) {
             EXPECT_EQ(boxes.last_text(), QString::fromUtf8(refusal)) << typed;
@@ -249,7 +283,7 @@ TEST(CarDialog, MissingPartsAreRefusedInOrder)
     EXPECT_TRUE(server.writes().empty());
 }
 
-TEST(CarDialog, SendsThePlateRecordWithALoadThatIsNoNumberAsZero)
+TEST(CarDialog, SendsThePlateRecordTrimmed)
 {
     ScriptedRecordsServer server;
     server.answer("save_car", QStringLiteral("保存成功"));
@@ -259,10 +293,10 @@ TEST(CarDialog, SendsThePlateRecordWithALoadThatIsNoNumberAsZero)
     type(edit, "cbxcar_abc", "A");
     type(edit, "edt_car_num", "12345");
     type(edit, "cbx_type", QStringLiteral(" 大货车 "));
-    type(edit, "cbx_load", QStringLiteral("十吨"));
+    type(edit, "cbx_load", QStringLiteral(" 12 "));
     click(edit, "Button1");
     ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t0\t");
+    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t12\t");
     EXPECT_EQ(server.writes()[0].p2, "");
     EXPECT_EQ(edit.result(), QDialog::Accepted);
 }
@@ -290,9 +324,10 @@ TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
     EXPECT_EQ(server.writes()[0].p2, "沪A-D1234");
 }
 
-// A TAB or a line break would split the record on the server; a record too long for one
-// request could never be sent whole.
-TEST(EditDialogs, TextThatWouldBreakTheRecordIsRefusedAndNothingIsSent)
+// A TAB or a line break would split the record on the server, a character outside GBK would
+// be saved as "?", a number that is none as 0; a record too long for one request could never
+// be sent whole.
+TEST(EditDialogs, ValuesThatCannotBeSavedAsTypedAreRefusedAndNothingIsSent)
 {
     struct Case {
         const char* what;
@@ -312,12 +347,21 @@ TEST(EditDialogs, TextThatWouldBreakTheRecordIsRefusedAndNothingIsSent)
         type(*d, "cbxCar_pre", QStringLiteral("京"));
         type(*d, "cbxcar_abc", "A");
         type(*d, "edt_car_num", "12345");
+        type(*d, "cbx_type", QStringLiteral("大货车"));
         type(*d, "cbx_load", "10");
         return d;
     };
     const Case cases[] = {
-        {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "输入的内容不能包含制表符或换行！"},
-        {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "输入的内容不能包含制表符或换行！"},
+        {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "姓名不能包含制表符或换行！"},
+        {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "住址不能包含制表符或换行！"},
+        {"emoji in a driver's name", driver, "Edit2", QStringLiteral("王😀五"),
+         "姓名中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"emoji in a password", oper, "Edit7", QStringLiteral("pass😀"),
+         "密码中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"an age that is no number", oper, "Edit3", QStringLiteral("abc"), "年龄请填写整数！"},
+        {"a load that is no number", car, "cbx_load", QStringLiteral("abc"), "载重量请填写整数！"},
+        {"a vehicle type outside GBK", car, "cbx_type", QStringLiteral("货车😀"),
+         "车辆类型中有无法发送的字符（例如表情符号），请删去后再试！"},
         {"address too long", driver, "Edit6", QString(600, QChar(0x4E0A)), "输入的内容太长，请缩短后再保存！"},
         {"vehicle type too long", car, "cbx_type", QString(2000, QLatin1Char('x')), "输入的内容太长，请缩短后再保存！"},
     };

@@ -111,14 +111,16 @@ TEST_F(EntryFrame, RefusesWhatDoesNotFitAndSendsNothing)
         {"no route", "EdtTrans", "", "请选择车站路线！"},
         {"a count that is no whole number", "txtGoodsNum", "两", "货物数量请填写整数！"},
         {"a negative count", "txtGoodsNum", "-3", "货物数量请填写整数！"},
-        {"a weight that is no number", "edtWeight", "五百", "总重量请填写数字（公斤）！"},
-        {"an endless weight", "edtWeight", "1e999", "总重量请填写数字（公斤）！"},
-        {"a weight that is not a number", "edtWeight", "nan", "总重量请填写数字（公斤）！"},
-        {"a negative volume", "edtVal", "-1", "总体积请填写数字（立方米）！"},
-        {"letters in the sender phone", "edtSendTel", "138abc", "发货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！"},
-        {"a receiver phone too long", "edtRecTel", QString(31, '1'), "收货人联系电话只能填写数字、空格和 + - ( ) , /，最多30个字符！"},
-        {"a character the wire cannot carry", "EdtRecName", "王😀", "运单中有无法发送的字符（例如表情符号），请删去后再发布！"},
+        {"a weight that is no number", "edtWeight", "五百", "总重量请填写数字！"},
+        {"an endless weight", "edtWeight", "1e999", "总重量请填写数字！"},
+        {"a weight that is not a number", "edtWeight", "nan", "总重量请填写数字！"},
+        {"a negative volume", "edtVal", "-1", "总体积请填写数字！"},
+        {"letters in the sender phone", "edtSendTel", "138abc", "发货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
+        {"a receiver phone too long", "edtRecTel", QString(31, '1'), "收货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
+        {"a character the wire cannot carry", "EdtRecName", "王😀五", "收货人中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"a TAB in an address", "edtSendAddr", "张杨路\t100号", "发货人详细地址不能包含制表符或换行！"},
         {"more text than one request holds", "edtRecAddr", long_remark, "运单文字过长，请删减货物、地址、备注等内容后再发布！"},
+        {"a route typed by hand", "edtRecAddr", "湖南路8号", "运输路线的终点城市不明，请点“选择路线”选择路线后再发布！"},
     };
     frame.set_from_city("310100");
     QSignalSpy actions(&frame, &ui::TFrame_msg::DoActionEvent);

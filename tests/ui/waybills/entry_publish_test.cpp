@@ -100,7 +100,7 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
     type(form, "edtSendTel", "021-58880001");
     type(form, "edtSendAddr", "张杨路100号");
     type(form, "EdtRecName", "刘洋");
-    type(form, "edtRecTel", "13700000002");
+    type(form, "edtRecTel", "13700000002转123");
     type(form, "edtRecAddr", "湖南路8号");
     pick_county("320100", "鼓楼区");
     ui_test::child<QPushButton>(&form, "Button2")->click();
@@ -130,7 +130,7 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
     EXPECT_EQ(msg.city_id_end(), 320100);
     EXPECT_EQ(msg.address_id_receive(), 320106);
     EXPECT_EQ(msg.tocity1(), "江苏省南京市鼓楼区");
-    EXPECT_EQ(msg.rectel(), "13700000002");
+    EXPECT_EQ(msg.rectel(), "13700000002转123");
     EXPECT_EQ(msg.type_id(), 3);
     EXPECT_DOUBLE_EQ(msg.volume(), 1.5);
 }
@@ -141,10 +141,14 @@ TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
     ui_test::LocalServer server;
     ui_test::Station station(server.port());
     ASSERT_TRUE(station.dm().client().connect());
+    station.dm().client().set_user("上海浦东站");
     ui::TFrm_upload form(station.dm());
     form.set_from_city("310100");
     form.show();
-    type(form, "EdtTrans", "上海浦东站->南京鼓楼站");
+    pick_county("320100", "鼓楼区");
+    ui_test::child<QPushButton>(&form, "Button2")->click();
+    take_first_route();
+    ui_test::child<QPushButton>(&form, "btnTrans")->click();
 
     ui::ScriptedMessageBoxes boxes;
     ui_test::child<QPushButton>(&form, "btnMulti")->click();

@@ -215,7 +215,7 @@ const SplitCase split_cases[] = {
     {"both_legs", {Answer{1, 600001}, Answer{1, 600002}}, 2,
      "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002", true},
     {"first_leg_only", {Answer{1, 600001}, Answer{0}}, 2,
-     "原单已经拆分为以下单号：\n    运单号:600001\n    后续运单未能发布。", true},
+     "原单已经拆分为以下单号：\n    运单号:600001\n    后续运单未能发布，请再点“同意中转”发布。", false},
     {"none", {Answer{0}}, 1, "中转拆分失败，原单未拆分。", false},
 };
 
@@ -256,5 +256,59 @@ TEST_P(Split, PublishesTheLegsAndTellsWhich)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Split, ::testing::ValuesIn(split_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+Shown waiting_at_nanjing(std::int32_t statue)
+{
+    Shown s;
+    s.path = "上海浦东站->南京鼓楼站->北京朝阳站";
+    s.path_city_id = {310100, 320100, 110100};
+    s.statue = statue;
+    return s;
+}
+
+// A rest that failed to publish stays offered to the approving station, in this view and in
+// any later one, and only the rest goes out again.
+TEST_F(FrameOnScriptedServer, ARestThatFailedIsOfferedAgainAndPublishedAlone)
+{
+    server.answer(protocol::cmd_add_msg, Answer{1, 600001});
+    server.answer(protocol::cmd_add_msg, Answer{0});
+    server.answer(protocol::cmd_add_msg, Answer{1, 600002});
+    login_as("南京鼓楼站", 320100);
+    show(waiting_at_nanjing(11));
+    auto* approve = child<QPushButton>(&frame, "Button4");
+    boxes.answer(ui::button::yes);
+    approve->click();
+    EXPECT_TRUE(approve->isEnabled());
+    EXPECT_EQ(frame.msg()->statue(), 12);
+    frame.show();
+    ui_test::screenshot(frame, "waybill_view_rest_unpublished");
+
+    boxes.answer(ui::button::yes);
+    approve->click();
+    EXPECT_EQ(boxes.last_text(), "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002");
+    EXPECT_EQ(actions, std::vector<QString>{"Close"});
+    auto sent = server.requests(protocol::cmd_add_msg);
+    ASSERT_EQ(sent.size(), 3u);
+    protocol::TMsg rest;
+    ASSERT_TRUE(rest.load(sent[2]));
+    EXPECT_EQ(rest.prior_msg_id(), 600001);
+    EXPECT_EQ(rest.path(), "南京鼓楼站->北京朝阳站");
+}
+
+TEST_F(FrameOnScriptedServer, ASplitIsOfferedAgainOnlyWhileItsRestIsMissing)
+{
+    login_as("南京鼓楼站", 320100);
+    auto first = waybill({.id = 600001, .prior_msg_id = 500001});
+    auto rest = waybill({.id = 600002, .is_deal = false, .prior_msg_id = 600001});
+    auto* approve = child<QPushButton>(&frame, "Button4");
+
+    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first});
+    EXPECT_TRUE(approve->isEnabled());
+    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first, &rest});
+    EXPECT_FALSE(approve->isEnabled());
+    login_as("上海浦东站", 310100);
+    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first});
+    EXPECT_FALSE(approve->isEnabled());
+}
 
 } // namespace

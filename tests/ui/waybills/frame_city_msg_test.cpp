@@ -38,6 +38,7 @@ TEST_F(CityFeed, StaysUnboundWhileTheClientHasNoCity)
     after_ms(0);
     EXPECT_EQ(count_text(), ".");
     EXPECT_EQ(grid().model()->rowCount(), 1);
+    EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label1")->text(), "城市实时运单");
 }
 
 TEST_F(CityFeed, RebindsOnANewWaybillWithinHalfASecond)

@@ -7,7 +7,9 @@
 #include "widgets.h"
 
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,14 @@ TEST(CitySearchFailure, AnUnansweredFirstSearchSaysSoAndShowsNothing)
     EXPECT_EQ(ui_test::child<QTableView>(&frame, "StringGrid_msg_list")->model()->rowCount(), 1);
     EXPECT_EQ(frame.get_msg_by_row(0), nullptr);
     ui_test::screenshot(frame, "city_search_timed_out");
+
+    // The empty row is no waybill: nothing is current or highlighted, not even when clicked.
+    auto* grid = ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
+    frame.show();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    ui_test::screenshot(frame, "search_result_empty");
 }
 
 TEST_F(CitySearch, NewCityWaybillsThatMatchAreMergedNewestFirst)

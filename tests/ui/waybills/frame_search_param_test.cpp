@@ -1,12 +1,15 @@
 #include "ui/waybills/frame_search_param.h"
 #include "widgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,27 @@ TEST_F(SearchParamBar, PlaceListsFollowTheBoxAbove)
     box("ComboBox1").setCurrentText("不存在省");
     EXPECT_EQ(box("ComboBox2").count(), 0);
     EXPECT_GT(box("ComboBox3").count(), 0) << "the county list stays until a city is chosen";
+}
+
+// The boxes are narrow; their lists must still show every name whole.
+TEST_F(SearchParamBar, DropDownListsShowTheLongestNamesWhole)
+{
+    frame.resize(1024, 34);
+    frame.show();
+    box("ComboBox1").setCurrentText("新疆维吾尔自治区");
+    for (const char* name : {"ComboBox1", "ComboBox2"}) {
+        SCOPED_TRACE(name);
+        auto& b = box(name);
+        b.showPopup();
+        auto* list = b.view();
+        ASSERT_TRUE(ui_test::wait_until([&] { return list->isVisible(); }));
+        int widest = 0;
+        for (int i = 0; i < b.count(); ++i)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(b.itemText(i)));
+        EXPECT_GE(list->viewport()->width(), widest);
+        ui_test::screenshot(*list->window(), QStringLiteral("search_param_%1_list").arg(name));
+        b.hidePopup();
+    }
 }
 
 TEST_F(SearchParamBar, GetParamTrimsAndResetKeepsTheNumber)

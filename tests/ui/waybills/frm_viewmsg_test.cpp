@@ -93,6 +93,18 @@ TEST_F(ViewForm, StartsReadOnlyWithTheTreeHidden)
     EXPECT_EQ(form.width(), 605);
 }
 
+// The buttons would act on the waybill shown before, so an answer without the asked waybill
+// fails the load as no answer does.
+TEST_F(ViewForm, AnAnswerWithoutTheAskedWaybillFailsTheLoad)
+{
+    server.answer(protocol::cmd_get_msg, {1, 500001, {member(500001, -1, "X", "A", "B")}});
+    form.set_msg(waybill({.id = 500001}));
+    ASSERT_TRUE(form.load_msg());
+    server.answer(protocol::cmd_get_msg, {1, 500002, {member(500001, -1, "X", "A", "B")}});
+    form.set_msg(waybill({.id = 500002}));
+    EXPECT_FALSE(form.load_msg());
+}
+
 struct LoadFailure {
     const char* name;
     std::optional<Answer> answer;
