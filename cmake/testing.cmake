@@ -13,9 +13,6 @@ set(FREIGHT_TEST_TIME_ZONE "" CACHE STRING "Time zone the screen tests run in on
 
 add_custom_target(threaded_tests)
 
-# Leaks are checked everywhere; only the system libraries' own leaks are suppressed.
-set(freight_test_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-
 function(freight_add_test program)
   cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;SCREENS" "SHARDS" "")
   set(labels)
@@ -24,16 +21,15 @@ function(freight_add_test program)
     list(APPEND labels threads)
   endif()
   if(NOT arg_SCREENS)
-    freight_add_shards(${program} ${program} "${arg_SHARDS}" "${freight_test_environment}" "${labels}")
+    freight_add_shards(${program} ${program} "${arg_SHARDS}" "" "${labels}")
     return()
   endif()
   list(APPEND labels screens)
-  set(environment ${freight_test_environment} QT_QPA_PLATFORM=offscreen)
-  freight_add_shards(${program} ${program} "${arg_SHARDS}" "${environment};TZ=UTC" "${labels}")
+  freight_add_shards(${program} ${program} "${arg_SHARDS}" "QT_QPA_PLATFORM=offscreen;TZ=UTC" "${labels}")
   if(FREIGHT_TEST_TIME_ZONE)
     string(MAKE_C_IDENTIFIER "${FREIGHT_TEST_TIME_ZONE}" zone)
     freight_add_shards(${program} ${program}_in_${zone} "${arg_SHARDS}"
-      "${environment};TZ=${FREIGHT_TEST_TIME_ZONE}" "${labels}")
+      "QT_QPA_PLATFORM=offscreen;TZ=${FREIGHT_TEST_TIME_ZONE}" "${labels}")
   endif()
 endfunction()
 
@@ -47,9 +43,9 @@ function(freight_add_shards program name shards environment labels)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    add_test(NAME ${name}_${number}of${shards} COMMAND ${program})
-    set_tests_properties(${name}_${number}of${shards} PROPERTIES
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
-      LABELS "${labels}")
+    set(shard ${name}_${number}of${shards})
+    add_test(NAME ${shard} COMMAND ${program})
+    set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    set_tests_properties(${shard} PROPERTIES ENVIRONMENT "${shard_environment}" LABELS "${labels}")
   endforeach()
 endfunction()
