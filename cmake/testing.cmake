@@ -33,11 +33,13 @@ function(freight_add_test program)
   endif()
 endfunction()
 
-# One test per shard of the program, or the program whole without a shard count.
+# One test per shard of the program, or the program whole without a shard count. A program takes
+# well under a minute even under a sanitizer; one that hangs is stopped long before CTest's 25
+# minutes would end it.
 function(freight_add_shards program name shards environment labels)
   if(NOT shards)
     add_test(NAME ${name} COMMAND ${program})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 300)
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -46,6 +48,6 @@ function(freight_add_shards program name shards environment labels)
     set(shard ${name}_${number}of${shards})
     add_test(NAME ${shard} COMMAND ${program})
     set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
-    set_tests_properties(${shard} PROPERTIES ENVIRONMENT "${shard_environment}" LABELS "${labels}")
+    set_tests_properties(${shard} PROPERTIES ENVIRONMENT "${shard_environment}" LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()
