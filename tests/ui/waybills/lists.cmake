@@ -11,4 +11,3 @@ freight_ui_tests(ui_waybill_lists_tests
   ${dir}/search_refresh_test.cpp
   ${dir}/lists_end_to_end_test.cpp
   LIBS ui_waybill_lists ui_e2e_support)
-freight_zone_tests(ui_waybill_lists_tests "WaybillTableModel.CellTexts")

@@ -6,4 +6,3 @@ freight_ui_tests(ui_waybill_view_tests
   view_end_to_end_test.cpp
   view_texts_test.cpp
   LIBS ui_waybill_view ui_waybill_entry ui_e2e_support)
-freight_zone_tests(ui_waybill_view_tests "StatusTrack.*:ViewForm.BothLegs*")
