@@ -9,12 +9,6 @@
 
 namespace ui {
 
-namespace {
-
-const QString set_station_path = QStringLiteral("set_station_path");
-
-} // namespace
-
 TFrm_my_path::TFrm_my_path(datamodule::TDM& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , dm_(dm)
@@ -67,7 +61,9 @@ void TFrm_my_path::edit_and_save(const QString& line)
     _Frm_my_path_edit->set_data(line);
     if (_Frm_my_path_edit->exec() != QDialog::Accepted)
         return;
-    route_action(dm_, set_station_path, user(), QStringLiteral("save"), _Frm_my_path_edit->get_str());
+    if (const QString failed = change_route(dm_, QStringLiteral("save"), user(), _Frm_my_path_edit->get_str());
+        !failed.isEmpty())
+        show_info(failed);
     get_data();
     goto_station(_Frm_my_path_edit->end_station());
 }
@@ -97,7 +93,10 @@ void TFrm_my_path::Button2Click()
         return;
     if (!ask_yes_no(QStringLiteral("你是否确定删除“") + end + QStringLiteral("”")))
         return;
-    route_action(dm_, set_station_path, user(), QStringLiteral("delete"), route_line_of_row(*ui_->StringGrid1, row));
+    if (const QString failed =
+            change_route(dm_, QStringLiteral("delete"), user(), route_line_of_row(*ui_->StringGrid1, row));
+        !failed.isEmpty())
+        show_info(failed);
     get_data();
 }
 

@@ -2,6 +2,7 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/requests.h"
+#include "ui/common/failure_text.h"
 
 #include <array>
 
@@ -14,6 +15,19 @@ QString route_action(datamodule::TDM& dm, const QString& action, const QString& 
     client.data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(), p3.toStdString(),
                                 datamodule::TDM::request_timeout_ms);
     return QString::fromStdString(client.data_action_result());
+}
+
+QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
+{
+    const protocol::WaitResult r = dm.client().data_action_and_wait(
+        "set_station_path", station.toStdString(), change.toStdString(), line.toStdString(),
+        datamodule::TDM::request_timeout_ms);
+    const QString what = change == QLatin1String("delete") ? QStringLiteral("删除") : QStringLiteral("保存");
+    if (!r)
+        return what + failure_text(r);
+    if (r->v <= 0)
+        return r->msg.empty() ? what + QStringLiteral("失败") : QString::fromStdString(r->msg);
+    return {};
 }
 
 bool route_action_fits(const QString& action, const QString& p1, const QString& p2, const QString& p3)

@@ -133,6 +133,30 @@ TEST_F(OwnRoutes, DeletingAsksWithTheEndStationAndSendsTheLineAsReceived)
     EXPECT_EQ(sent("get_station_path").size(), 2u);
 }
 
+// A change the server refused, or that got no answer, is said; a carried-out one is not.
+TEST_F(OwnRoutes, ARefusedOrUnansweredDeleteIsReported)
+{
+    struct Case {
+        std::int32_t v;
+        const char* server_says;
+        const char* told;
+    };
+    for (const Case& c : {Case{1, "删除成功", nullptr}, Case{0, "删除失败：路线不存在", "删除失败：路线不存在"},
+                          Case{0, "", "删除失败"}}) {
+        SCOPED_TRACE(c.server_says);
+        peer.reply("get_station_path", sample);
+        peer.reply("set_station_path", c.server_says, c.v);
+        ui::TFrm_my_path list(station.dm());
+        grid(list)->setCurrentCell(0, 0);
+        ui::ScriptedMessageBoxes boxes;
+        boxes.answer(ui::button::yes);
+        click(list, "Button2");
+        EXPECT_EQ(boxes.texts().size(), c.told ? 2 : 1);
+        if (c.told)
+            EXPECT_EQ(boxes.last_text(), c.told);
+    }
+}
+
 TEST_F(OwnRoutes, AnEmptyListHasNothingToChangeOrDelete)
 {
     ui::TFrm_my_path list(station.dm());

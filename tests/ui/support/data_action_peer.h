@@ -25,19 +25,21 @@ public:
             auto q = protocol::read_request_data_action(request);
             if (!head || head->cmd != protocol::cmd_data_action || !q)
                 return;
-            std::string text = reply_for(q->action);
+            const auto reply = reply_for(q->action);
             p.send(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, text});
+                return protocol::make_reply_result(
+                    b, {static_cast<std::uint32_t>(head->id), head->cmd, reply.first, 0, reply.second});
             }));
         });
     }
 
     std::uint16_t port() const { return peer_.port(); }
 
-    void reply(const std::string& action, std::string text)
+    // v 0 or below: the server refused, text saying why.
+    void reply(const std::string& action, std::string text, std::int32_t v = 1)
     {
         std::lock_guard lock(mutex_);
-        replies_[action] = std::move(text);
+        replies_[action] = {v, std::move(text)};
     }
 
     // Every data action received so far, in order.
@@ -54,15 +56,15 @@ public:
     }
 
 private:
-    std::string reply_for(const std::string& action) const
+    std::pair<std::int32_t, std::string> reply_for(const std::string& action) const
     {
         std::lock_guard lock(mutex_);
         auto it = replies_.find(action);
-        return it == replies_.end() ? std::string() : it->second;
+        return it == replies_.end() ? std::pair<std::int32_t, std::string>{1, {}} : it->second;
     }
 
     mutable std::mutex mutex_;
-    std::map<std::string, std::string> replies_;
+    std::map<std::string, std::pair<std::int32_t, std::string>> replies_;
     test_support::FakePeer peer_;
 };
 
