@@ -64,6 +64,9 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
       keep_alive_(new KeepAlive(dm.client(), *status_line_, this))
 {
     ui_->setupUi(this);
+    // Under the login the window is a shell: its contents are laid out and painted once the
+    // login has filled them.
+    ui_->ClientArea->hide();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(tick_ms);
     connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);
@@ -101,6 +104,7 @@ void TFrm_main::FormCreate()
 // the search bar.
 void TFrm_main::build_content()
 {
+    ui_->ClientArea->show();
     Frame_city_msg1 = add_to_page<TFrame_city_msg>(*ui_->Panel5, "Frame_city_msg1");
     Frame_search_param1 = add_to_page<TFrame_search_param>(*ui_->Panel5, "Frame_search_param1");
     Frame_search_param1->setMinimumHeight(search_bar_height);
