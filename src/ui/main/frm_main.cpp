@@ -64,12 +64,9 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
       keep_alive_(new KeepAlive(dm.client(), *status_line_, this))
 {
     ui_->setupUi(this);
-    // Until its bars are built, the page of the own waybills holds the width they will need,
-    // so the window's least size does not depend on whether the page was ever shown.
-    ui_->TabSheet2->setMinimumWidth(ui_->Frame_search_param1->minimumSizeHint().width());
-    // The least size the screens were laid out for, but never so small that the bars'
-    // controls would be drawn over one another.
-    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    // Under the login the window is a shell: its contents are laid out and painted once the
+    // login has filled them.
+    ui_->ClientArea->hide();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(tick_ms);
     connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);
@@ -97,13 +94,38 @@ TFrm_main::~TFrm_main()
 
 void TFrm_main::FormCreate()
 {
-    ui_->Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
-    ui_->Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
-    ui_->Frame_city_msg1->attach(dm_, [this] { go_to_my_msg(); });
     ui_->PageControl3->setCurrentIndex(0);
     _logined = false;
     _on_timing = false;
     _last_search_my_msg = platform::now();
+}
+
+// All three are built before any is attached: choosing the city at once reaches the feed and
+// the search bar.
+void TFrm_main::build_content()
+{
+    ui_->ClientArea->show();
+    Frame_city_msg1 = add_to_page<TFrame_city_msg>(*ui_->Panel5, "Frame_city_msg1");
+    Frame_search_param1 = add_to_page<TFrame_search_param>(*ui_->Panel5, "Frame_search_param1");
+    Frame_search_param1->setMinimumHeight(search_bar_height);
+    Frame_search_param1->setMaximumHeight(search_bar_height);
+    Frame_city_tree1 = add_to_page<TFrame_city_tree>(*ui_->Panel3, "Frame_city_tree1");
+    Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
+    Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
+    Frame_city_msg1->attach(dm_, [this] { go_to_my_msg(); });
+    // Until its bars are built, the page of the own waybills holds the width they will need,
+    // so the window's least size does not depend on whether the page was ever shown.
+    if (!Frame_search_msg_my_send)
+        ui_->TabSheet2->setMinimumWidth(Frame_search_param1->minimumSizeHint().width());
+    // The least size the screens were laid out for, but never so small that the bars'
+    // controls would be drawn over one another. The window is already laid out: the sizes its
+    // layouts keep, up to the window, must be asked again (a widget's change reaches only the
+    // layout of its parent, not the one that layout sits in).
+    for (QWidget* part : {ui_->Panel5, ui_->Panel3})
+        for (QWidget* w = part; w != this; w = w->parentWidget())
+            w->updateGeometry();
+    ui_->layout_body->invalidate();
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
 }
 
 // The results of the city search, hidden, are not wanted before the first city search; the
@@ -234,18 +256,19 @@ void TFrm_main::show_login()
         return;
     }
     _logined = true;
+    build_content();
     keep_alive_->start();
     const protocol::TClient& client = dm_.client();
     status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
     setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(protocol::client_version) +
                    QStringLiteral(")     用户:") + QString::fromStdString(client.user()));
-    ui_->Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
+    Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
 }
 
 void TFrm_main::do_normal_work()
 {
     dm_.do_on_timer();
-    ui_->Frame_city_msg1->do_on_timer();
+    Frame_city_msg1->do_on_timer();
     for (TFrame_search_msg* results : {Frame_search_msg1, Frame_search_msg_my_send, Frame_search_msg_my_receive})
         if (results)
             results->do_on_timer();
@@ -263,7 +286,7 @@ void TFrm_main::do_search_city_msg()
         results.show();
         Panel4Resize();
     }
-    results.search(ui_->Frame_search_param1->get_param());
+    results.search(Frame_search_param1->get_param());
 }
 
 void TFrm_main::do_search_my_send()
@@ -331,8 +354,8 @@ void TFrm_main::go_to_my_msg()
 void TFrm_main::on_city_change()
 {
     ui_->PageControl3->setCurrentIndex(0);
-    ui_->Frame_city_msg1->set_title(QStringLiteral("实时运单(") + ui_->Frame_city_tree1->caption() + QStringLiteral(")"));
-    ui_->Frame_search_param1->reset();
+    Frame_city_msg1->set_title(QStringLiteral("实时运单(") + Frame_city_tree1->caption() + QStringLiteral(")"));
+    Frame_search_param1->reset();
     do_hide_search();
 }
 

@@ -20,6 +20,8 @@ class TDM;
 
 namespace ui {
 
+class TFrame_city_msg;
+class TFrame_city_tree;
 class TFrame_search_msg;
 enum class SearchMode;
 class TFrm_upload;
@@ -67,6 +69,7 @@ protected:
 
 private:
     void FormCreate();
+    void build_content();
     TFrame_search_msg& city_search_results();
     void build_my_pages();
     void prepare_my_page(TFrame_search_param& param, TFrame_search_msg& result, SearchMode mode,
@@ -101,6 +104,11 @@ private:
     bool activated_ = false;
     // Created at the first publishing and kept, with what was typed, for the window's life.
     TFrm_upload* Frm_upload = nullptr;
+    // The feed, its search bar and the city tree are built when the login is accepted: the
+    // window shown under the login stays a light shell, and the login fills them anyway.
+    TFrame_city_msg* Frame_city_msg1 = nullptr;
+    TFrame_search_param* Frame_search_param1 = nullptr;
+    TFrame_city_tree* Frame_city_tree1 = nullptr;
     // Hidden until the first city search, and built then.
     TFrame_search_msg* Frame_search_msg1 = nullptr;
     // Built when the page of the own waybills is first shown.

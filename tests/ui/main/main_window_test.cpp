@@ -356,23 +356,30 @@ TEST(MainWindowTest, ExitClosesTheWindow)
 // its own: none is drawn over another.
 TEST(MainWindowTest, AtItsLeastSizeNoControlOfTheSearchBarOverlapsAnother)
 {
-    ui_test::Station station(1);
+    test_support::FakePeer peer;
+    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
+        if (ui_test::cmd_of(request) == protocol::cmd_login)
+            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站"));
+    });
+    ui_test::Station station(peer.port());
     ui::TFrm_main window(station.dm());
     window.resize(1, 1);
-    std::vector<QRect> shown;
-    QSize size;
-    // Measured while the first tick's login is open over the window, then the login is cancelled.
-    ui_test::when_modal_shown([&](QWidget* login) {
-        size = window.size();
-        auto* bar = child<QWidget>(&window, "Frame_search_param1");
-        for (auto* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                shown.push_back(w->geometry());
-        ui_test::screenshot(window, "main_least_size");
-        static_cast<QDialog*>(login)->reject();
+    // The search bar is built with the login.
+    ui_test::when_modal_shown([](QWidget* login) {
+        child<QLineEdit>(login, "Edit1")->setText("sh01");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
     });
     window.show();
-    ASSERT_TRUE(ui_test::wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    // The bar, new in a shown window, is placed by the layout requests its building posted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize size = window.size();
+    std::vector<QRect> shown;
+    auto* bar = child<QWidget>(&window, "Frame_search_param1");
+    for (auto* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown.push_back(w->geometry());
+    ui_test::screenshot(window, "main_least_size");
     EXPECT_GE(size.width(), 1000);
     EXPECT_GE(size.height(), 700);
     ASSERT_GT(shown.size(), 10u);
