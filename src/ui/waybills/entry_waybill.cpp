@@ -5,6 +5,7 @@
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/split_text.h"
+#include "protocol/waybill_states.h"
 #include "ui/common/typed_text.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::int32_t direct_waybill = 3;
 constexpr std::int32_t transfer_waybill = 4;
-constexpr std::int32_t waiting_for_transfer = 11;
 constexpr int max_phone_length = 30;
 
 std::string text(const QString& s)
@@ -129,7 +129,7 @@ void apply_route(protocol::TClientMsg& msg)
     const auto names = station_names(msg.path());
     if (k >= 3) {
         msg.set_type_id(transfer_waybill);
-        msg.set_statue(waiting_for_transfer);
+        msg.set_statue(protocol::state_wait_transfer);
         msg.set_city_id_end(msg.path_city_id[1]);
         if (names.size() >= 3) {
             msg.set_station_from(names[0]);

@@ -3,6 +3,7 @@
 #include "datamodule/tdm.h"
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
+#include "protocol/waybill_states.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/msg_view_texts.h"
@@ -135,23 +136,17 @@ void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>
 
 void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
 {
-    platform::StringList actions;
-    msg.get_action(actions, dm_ ? dm_->client().user() : std::string(), user_city());
+    const auto step = protocol::next_step(msg, dm_ ? dm_->client().user() : std::string(), user_city());
     const bool path = msg.have_path();
     ui_->Panel_path->setVisible(path);
     ui_->Panel_select_path->setVisible(!path);
-    const std::string text = actions.text();
-    // Every line starts with its code, so a label that is there is never at the start.
-    auto offered = [&](const char* label) {
-        const auto at = text.find(label);
-        return at != std::string::npos && at > 0;
+    const std::pair<protocol::WaybillStep, QPushButton*> buttons[] = {
+        {protocol::WaybillStep::deal, ui_->Button5},   {protocol::WaybillStep::approve_transfer, ui_->Button4},
+        {protocol::WaybillStep::receive, ui_->Button7}, {protocol::WaybillStep::depart, ui_->button1},
+        {protocol::WaybillStep::arrive, ui_->Button2},  {protocol::WaybillStep::deliver, ui_->Button3},
     };
-    ui_->Button5->setEnabled(offered("成交确认"));
-    ui_->Button4->setEnabled(offered("同意中转"));
-    ui_->Button7->setEnabled(offered("已收件"));
-    ui_->button1->setEnabled(offered("已出发"));
-    ui_->Button2->setEnabled(offered("已到达"));
-    ui_->Button3->setEnabled(offered("已派件"));
+    for (const auto& [button_step, button] : buttons)
+        button->setEnabled(step == button_step);
 }
 
 void TFrame_msg_view::set_mode_read()
@@ -184,18 +179,19 @@ bool TFrame_msg_view::confirm_step(const QPushButton* button)
     return ask_yes_no(QStringLiteral("你是否确定“") + button->text() + QStringLiteral("”"));
 }
 
-void TFrame_msg_view::status_step(const QPushButton* button, std::int32_t code, const char* name)
+void TFrame_msg_view::status_step(const QPushButton* button, protocol::WaybillStep step)
 {
     if (!_msg || !dm_ || !confirm_step(button))
         return;
-    if (change_status(code, QString::fromUtf8(name)))
+    const auto& rule = protocol::step_rule(step);
+    if (change_status(rule.code, QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))))
         do_action(QStringLiteral("Close"), {});
 }
 
-void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, 103, "已收件"); }
-void TFrame_msg_view::button1Click() { status_step(ui_->button1, 101, "已出发"); }
-void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, 102, "已到达"); }
-void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, 100, "已派件"); }
+void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, protocol::WaybillStep::receive); }
+void TFrame_msg_view::button1Click() { status_step(ui_->button1, protocol::WaybillStep::depart); }
+void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, protocol::WaybillStep::arrive); }
+void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, protocol::WaybillStep::deliver); }
 
 bool TFrame_msg_view::change_status(std::int32_t code, const QString& name)
 {

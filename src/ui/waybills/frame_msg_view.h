@@ -16,6 +16,7 @@ class TDM;
 
 namespace protocol {
 class TClientMsg;
+enum class WaybillStep;
 }
 
 namespace Ui {
@@ -65,7 +66,7 @@ private:
     void connect_handlers();
     void do_action(const QString& action, const QString& v);
     bool confirm_step(const QPushButton* button);
-    void status_step(const QPushButton* button, std::int32_t code, const char* name);
+    void status_step(const QPushButton* button, protocol::WaybillStep step);
     // False when no answer came, so that the server may or may not have changed the waybill.
     bool change_status(std::int32_t code, const QString& name);
     // Tells the user that the server may have carried the step out and has the host read the

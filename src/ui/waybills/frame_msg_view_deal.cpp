@@ -4,6 +4,7 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client_msg.h"
+#include "protocol/waybill_states.h"
 #include "regions/region_directory.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
@@ -15,7 +16,6 @@ namespace ui {
 namespace {
 
 constexpr int deal_timeout_ms = 5000;
-constexpr std::int32_t state_transfer_approved = 12;
 
 void refresh_city_feed(protocol::TClient& client)
 {
@@ -49,7 +49,7 @@ void TFrame_msg_view::split_waybill()
     auto& client = dm_->client();
     refresh_city_feed(client);
     if (first_id)
-        client.set_msg_statue_by_id(_msg->id(), state_transfer_approved);
+        client.set_msg_statue_by_id(_msg->id(), protocol::state_transfer_approved);
     show_info(split_result_text(first_id, second_id));
     if (first_id)
         do_action(QStringLiteral("Close"), {});
