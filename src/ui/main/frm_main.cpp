@@ -26,15 +26,6 @@ constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
 constexpr int search_bar_height = 34;
 
-// Shows or hides a control of a frame's own layout, found by its name.
-void show_part(QWidget& frame, const char* name, bool shown)
-{
-    auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name));
-    Q_ASSERT(part);
-    if (part)
-        part->setVisible(shown);
-}
-
 void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
 {
     panel->setObjectName(QString::fromLatin1(name));
@@ -142,9 +133,8 @@ void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& r
                                 void (TFrm_main::*on_search)())
 {
     param.setFixedHeight(search_bar_height);
-    show_part(param, "Button2", false);
-    show_part(result, "Panel1", false);
-    show_part(result, "Panel3", true);
+    param.show_hide_button(false);
+    result.use_own_list_layout();
     param.attach([this, on_search] { (this->*on_search)(); });
     result.attach(dm_, [this] { go_to_my_msg(); });
     result.set_search_mode(mode);

@@ -10,8 +10,6 @@
 #include "ui/pickers/frm_search_address.h"
 #include "ui_frame_msg.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QShortcut>
@@ -120,12 +118,7 @@ void TFrame_msg::set_from_city(const QString& city_id)
 
 void TFrame_msg::lock_sender_city()
 {
-    for (const char* name : {"GroupBox1", "GroupBox2"}) {
-        if (auto* group = _Frm_search_address_send->findChild<QGroupBox*>(name)) {
-            disable_group_buttons(*group, false);
-            group->setEnabled(false);
-        }
-    }
+    _Frm_search_address_send->lock_province_and_city();
 }
 
 void TFrame_msg::set_from_address_id(const QString& address_id)
@@ -136,13 +129,6 @@ void TFrame_msg::set_from_address_id(const QString& address_id)
         ui_->edtSend->setText(from_utf8(names.province + names.city + names.county));
 }
 
-void TFrame_msg::disable_group_buttons(QGroupBox& group, bool enabled)
-{
-    for (auto* button : group.findChildren<QAbstractButton*>())
-        if (!button->isChecked())
-            button->setEnabled(enabled);
-}
-
 void TFrame_msg::set_mode_read()
 {
     ui_->btnClear->hide();
@@ -150,7 +136,7 @@ void TFrame_msg::set_mode_read()
     ui_->btnMulti->hide();
     const QString caption = QStringLiteral("货物信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
 }
 
 void TFrame_msg::set_action(const protocol::TClientMsg& msg)
@@ -172,7 +158,7 @@ void TFrame_msg::set_action(const protocol::TClientMsg& msg)
     }
 }
 
-void TFrame_msg::do_action(const QString& action, const QString& value)
+void TFrame_msg::do_action(FrameAction action, const QString& value)
 {
     emit DoActionEvent(this, action, value);
 }
@@ -202,7 +188,7 @@ void TFrame_msg::btnMultiClick()
         dm_->client().get_city_msg();
     show_message(from_utf8(outcome.result_str));
     if (outcome.ok)
-        do_action(QStringLiteral("Close"), QString());
+        do_action(FrameAction::done, {});
 }
 
 void TFrame_msg::Button1Click()
@@ -242,7 +228,7 @@ void TFrame_msg::btnTransClick()
 
 void TFrame_msg::btnCancelClick()
 {
-    do_action(QStringLiteral("close"), QString());
+    do_action(FrameAction::cancel, {});
 }
 
 } // namespace ui

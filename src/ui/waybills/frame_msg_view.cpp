@@ -102,7 +102,7 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
     set_action(*_msg);
     const QString caption = QStringLiteral("运单详细信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
     ui_->Label3->setText(QStringLiteral("运单号:") + QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
     show_sub_msg_grid(sub_msg);
     _msg_sub = sub_msg;
@@ -153,7 +153,7 @@ void TFrame_msg_view::set_mode_read()
 {
     const QString caption = QStringLiteral("货物信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
 }
 
 void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
@@ -163,15 +163,20 @@ void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const s
     ui_->Image_status->resize(track.size());
 }
 
-void TFrame_msg_view::do_action(const QString& action, const QString& v)
+void TFrame_msg_view::do_action(FrameAction action, const QString& v)
 {
-    if (_DoActionEvent)
-        _DoActionEvent(this, action, v);
+    emit DoActionEvent(this, action, v);
+}
+
+void TFrame_msg_view::set_grid_column_widths(std::span<const int> widths)
+{
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        ui_->StringGrid1->setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
 void TFrame_msg_view::btnCancelClick()
 {
-    do_action(QStringLiteral("close"), {});
+    do_action(FrameAction::cancel, {});
 }
 
 bool TFrame_msg_view::confirm_step(const QPushButton* button)
@@ -185,7 +190,7 @@ void TFrame_msg_view::status_step(const QPushButton* button, protocol::WaybillSt
         return;
     const auto& rule = protocol::step_rule(step);
     if (change_status(rule.code, QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))))
-        do_action(QStringLiteral("Close"), {});
+        do_action(FrameAction::done, {});
 }
 
 void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, protocol::WaybillStep::receive); }
@@ -212,7 +217,7 @@ void TFrame_msg_view::report_unknown_outcome(const QString& step)
 {
     dm_->client().add_flow_no_refresh(_msg->id());
     show_info(step + QStringLiteral("结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。"));
-    do_action(QStringLiteral("Reload"), {});
+    do_action(FrameAction::reload, {});
 }
 
 void TFrame_msg_view::StringGrid1Click()

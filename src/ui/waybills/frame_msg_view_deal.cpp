@@ -52,7 +52,7 @@ void TFrame_msg_view::split_waybill()
         client.set_msg_statue_by_id(_msg->id(), protocol::state_transfer_approved);
     show_info(split_result_text(first_id, second_id));
     if (first_id)
-        do_action(QStringLiteral("Close"), {});
+        do_action(FrameAction::done, {});
 }
 
 void TFrame_msg_view::Button5Click()
@@ -98,7 +98,7 @@ void TFrame_msg_view::Button5Click()
     refresh_city_feed(client);
     show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : failure_text(r)));
     if (route_chosen)
-        do_action(QStringLiteral("close"), {});
+        do_action(FrameAction::cancel, {});
 }
 
 void TFrame_msg_view::Button6Click()
