@@ -96,7 +96,6 @@ public:
     // asked since the failures began: the user is told once, not at every city change.
     bool settings_failure_untold();
 
-    void set_client_version(const std::string& v);
 
     // The kept password, answered later (empty when none is kept or the store gives no answer
     // in time); none of these waits for the credential store.

@@ -85,7 +85,6 @@ TEST(ClientConnection, LoginWaitsForItsResultWhileTheLoopRuns)
     c.client.set_user("shanghai");
     c.client.set_pass("secret");
     c.client.set_softtype("1");
-    client_version = "2017-05-25";
     ASSERT_TRUE(c.client.connect());
     const TCMD_Result* r = c.client.login_and_wait(5000);
     ASSERT_NE(r, nullptr);

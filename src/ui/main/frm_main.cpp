@@ -227,7 +227,7 @@ void TFrm_main::show_login()
     keep_alive_->start();
     const protocol::TClient& client = dm_.client();
     status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
-    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(protocol::client_version) +
+    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(client.sent_client_version()) +
                    QStringLiteral(")     用户:") + QString::fromStdString(client.user()));
     ui_->Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
 }
