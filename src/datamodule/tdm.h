@@ -73,6 +73,7 @@ struct SearchOutcome {
 class TDM {
 public:
     static constexpr int login_timeout_ms = 10000;
+    // How long a screen waits for the answer to one request.
     static constexpr int request_timeout_ms = 5000;
 
     explicit TDM(TDMSetup setup = {});

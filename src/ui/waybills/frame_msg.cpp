@@ -8,6 +8,7 @@
 #include "ui/common/typed_text.h"
 #include "ui/pickers/frm_path.h"
 #include "ui/pickers/frm_search_address.h"
+#include "ui/common/utf8_text.h"
 #include "ui_frame_msg.h"
 
 #include <QGuiApplication>
@@ -21,11 +22,6 @@ namespace {
 constexpr int action_button_left = 25;
 constexpr int action_button_width = 80;
 constexpr int action_button_step = 85;
-
-QString from_utf8(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 
@@ -110,7 +106,7 @@ void TFrame_msg::set_from_city(const QString& city_id)
         ui_->edtSend->clear();
         return;
     }
-    ui_->edtSend->setText(from_utf8(city->parent_Province->name + city->name));
+    ui_->edtSend->setText(to_qstring(city->parent_Province->name + city->name));
     _city_id_send = _address_id_send = id;
     _Frm_search_address_send->goto_city(QString::number(id));
     lock_sender_city();
@@ -126,7 +122,7 @@ void TFrame_msg::set_from_address_id(const QString& address_id)
     _address_id_send = whole_number_or_0(address_id);
     const auto names = regions::region_directory().get_address_names(_address_id_send);
     if (!names.county.empty())
-        ui_->edtSend->setText(from_utf8(names.province + names.city + names.county));
+        ui_->edtSend->setText(to_qstring(names.province + names.city + names.county));
 }
 
 void TFrame_msg::set_mode_read()
@@ -148,7 +144,7 @@ void TFrame_msg::set_action(const protocol::TClientMsg& msg)
     msg.get_action(actions, dm_->client().user(), user_cityid);
     auto* host = ui_->btnCancel->parentWidget();
     for (std::size_t i = 0; i < actions.count(); ++i) {
-        const QString line = from_utf8(actions[i]);
+        const QString line = to_qstring(actions[i]);
         auto button = std::make_unique<QPushButton>(line.section(':', 1), host);
         button->setProperty("Tag", whole_number_or_0(line.section(':', 0, 0)));
         button->setGeometry(action_button_left + action_button_step * static_cast<int>(i), ui_->btnCancel->y(),
@@ -186,7 +182,7 @@ void TFrame_msg::btnMultiClick()
     ui_->btnMulti->setEnabled(true);
     if (!dm_->client().is_on_get_city_msg())
         dm_->client().get_city_msg();
-    show_message(from_utf8(outcome.result_str));
+    show_message(to_qstring(outcome.result_str));
     if (outcome.ok)
         do_action(FrameAction::done, {});
 }
@@ -215,7 +211,7 @@ void TFrame_msg::btnTransClick()
 {
     const auto names = regions::region_directory().get_address_names(_address_id_receive);
     TFrm_path dialog(*dm_, this);
-    dialog.set_to(from_utf8(names.province), from_utf8(names.city), from_utf8(names.county));
+    dialog.set_to(to_qstring(names.province), to_qstring(names.city), to_qstring(names.county));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.get_select_path();

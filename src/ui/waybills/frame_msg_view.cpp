@@ -16,7 +16,6 @@
 namespace ui {
 namespace {
 
-constexpr int request_timeout_ms = 5000;
 constexpr int grid_row_height = 20;
 constexpr int path_panel_with_grid = 105;
 constexpr int path_panel_without_grid = 100;
@@ -201,7 +200,7 @@ void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, protocol::Waybi
 bool TFrame_msg_view::change_status(std::int32_t code, const QString& name)
 {
     auto& client = dm_->client();
-    const protocol::WaitResult r = client.change_status_and_wait(_msg->id(), code, request_timeout_ms);
+    const protocol::WaitResult r = client.change_status_and_wait(_msg->id(), code, datamodule::TDM::request_timeout_ms);
     if (r.outcome_unknown()) {
         report_unknown_outcome(name);
         return false;

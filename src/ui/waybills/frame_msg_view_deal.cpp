@@ -15,8 +15,6 @@
 namespace ui {
 namespace {
 
-constexpr int deal_timeout_ms = 5000;
-
 void refresh_city_feed(protocol::TClient& client)
 {
     if (!client.is_on_get_city_msg())
@@ -72,7 +70,7 @@ void TFrame_msg_view::Button5Click()
     auto& client = dm_->client();
     const std::int64_t id = _msg->id();
     const std::int32_t me = user_id();
-    const protocol::WaitResult r = client.deal_wait(id, me, deal_param, deal_timeout_ms);
+    const protocol::WaitResult r = client.deal_wait(id, me, deal_param, datamodule::TDM::request_timeout_ms);
     if (r.outcome_unknown()) {
         refresh_city_feed(client);
         report_unknown_outcome(ui_->Button5->text());

@@ -9,7 +9,6 @@
 namespace ui {
 namespace {
 
-constexpr int load_timeout_ms = 5000;
 constexpr std::int32_t load_with_family = 1;
 
 protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
@@ -66,7 +65,7 @@ bool TFrm_viewmsg::load_msg()
 {
     if (!_msg)
         return false;
-    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, load_timeout_ms);
+    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
     if (!r || r->v <= 0)
         return false;
     build_msg_tree();
