@@ -4,7 +4,7 @@
 #include "ui/common/look.h"
 #include "ui/common/qt_translation.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/frm_progress.h"
+#include "ui/main/frm_busy_prompt.h"
 
 #include <QApplication>
 

@@ -138,11 +138,6 @@ void TDM::forget_password()
         _credentials->remove(password_key);
 }
 
-void TDM::set_client_version(const std::string& v)
-{
-    protocol::client_version = v;
-}
-
 void TDM::show_progress(const std::string& text)
 {
     if (_progress)

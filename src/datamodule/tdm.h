@@ -73,6 +73,7 @@ struct SearchOutcome {
 class TDM {
 public:
     static constexpr int login_timeout_ms = 10000;
+    // How long a screen waits for the answer to one request.
     static constexpr int request_timeout_ms = 5000;
 
     explicit TDM(TDMSetup setup = {});
@@ -96,7 +97,6 @@ public:
     // asked since the failures began: the user is told once, not at every city change.
     bool settings_failure_untold();
 
-    void set_client_version(const std::string& v);
 
     // The kept password, answered later (empty when none is kept or the store gives no answer
     // in time); none of these waits for the credential store.

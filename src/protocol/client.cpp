@@ -10,8 +10,6 @@
 
 namespace protocol {
 
-std::string client_version;
-
 TClient::TClient()
     : _create_time(platform::now()),
       _connect_time(_create_time - platform::one_day),

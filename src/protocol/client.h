@@ -2,6 +2,7 @@
 
 #include "platform/date_time.h"
 #include "platform/string_list.h"
+#include "protocol/client_version.h"
 #include "protocol/requests.h"
 #include "protocol/wait_result.h"
 
@@ -24,9 +25,6 @@ namespace protocol {
 
 class TClientMsg;
 class TSocketThread;
-
-// The client version sent with every login; set once before the first login.
-extern std::string client_version;
 
 // A request's sequence number, or none when the request was refused (its packet would not
 // fit its buffer) and nothing was sent.
@@ -175,6 +173,9 @@ public:
     void set_pass(std::string v) { _pass = std::move(v); }
     const std::string& softtype() const { return _softtype; }
     void set_softtype(std::string v) { _softtype = std::move(v); }
+    // The version sent with every login; the build's own unless a test says otherwise.
+    const std::string& sent_client_version() const { return _client_version; }
+    void set_client_version(std::string v) { _client_version = std::move(v); }
     // False as soon as the socket thread has seen the line close.
     bool connected() const;
     bool logined() const { return _logined; }
@@ -275,6 +276,7 @@ private:
     std::string _user;
     std::string _pass;
     std::string _softtype;
+    std::string _client_version{client_version};
     bool _logined = false;
     std::int32_t _flow_no = 0;
     std::unordered_map<std::uint32_t, std::unique_ptr<TCMD_Result>> _result_dict;

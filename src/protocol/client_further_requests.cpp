@@ -59,7 +59,7 @@ RequestNo TClient::json_login()
 {
     _logined = false;
     _login_time = platform::now();
-    std::string json = make_login_json(_user, _pass, _softtype, client_version);
+    std::string json = make_login_json(_user, _pass, _softtype, _client_version);
     return queue_request(json_buffer_size(json), [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
 }
 

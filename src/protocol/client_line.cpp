@@ -151,7 +151,7 @@ void TClient::send_session_login()
 {
     _line = LineState::logging_in;
     _login_time = _session_login_time = platform::now();
-    LoginRequest r{_session->user, _session->pass, _session->softtype, client_version};
+    LoginRequest r{_session->user, _session->pass, _session->softtype, _client_version};
     _session_login_no =
         build_packet_into(_line_send, [&](Buffer b, std::int32_t seq) { return make_cmd_login(b, seq, r); });
     wake_socket_thread();

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include "protocol/split_text.h"
+#include "protocol/waybill_states.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,28 +18,6 @@ bool names_none(std::string_view text)
 {
     return !text.empty() && text.front() == '_';
 }
-
-// Station names are typed by people: Latin letters may differ in case, nothing else may.
-bool same_station(std::string_view a, std::string_view b)
-{
-    return platform::equal_ignoring_ascii_case(a, b);
-}
-
-struct Step {
-    std::int32_t from_statue;
-    bool at_station_to; // which end of the leg takes the step
-    const char* line;
-};
-
-// Who moves a concluded leg on: the destination approves a transfer, registers the arrival
-// and the delivery; the departure station receives the goods and dispatches them.
-constexpr Step steps[] = {
-    {11, true, "12:同意中转"},
-    {0, false, "103:已收件"},
-    {103, false, "101:已出发"},
-    {101, true, "102:已到达"},
-    {102, true, "100:已派件"},
-};
 
 } // namespace
 
@@ -58,18 +37,11 @@ void TClientMsg::get_action(platform::StringList& sl, std::string_view login_sta
                             std::int32_t user_cityid) const
 {
     sl.clear();
-    if (!is_deal()) {
-        if (have_path() || city_id() == user_cityid)
-            sl.add("0:成交确认");
+    const auto step = next_step(*this, login_station, user_cityid);
+    if (!step)
         return;
-    }
-    for (const auto& step : steps) {
-        if (step.from_statue != statue())
-            continue;
-        if (same_station(step.at_station_to ? station_to() : station_from(), login_station))
-            sl.add(step.line);
-        return;
-    }
+    const auto& rule = step_rule(*step);
+    sl.add(std::to_string(rule.code) + ":" + std::string(rule.caption));
 }
 
 bool TClientMsg::have_path() const { return !names_none(path()); }
@@ -85,7 +57,7 @@ std::string TClientMsg::get_msg_state(std::string_view login_user) const
 {
     if (!is_deal())
         return "未成交";
-    if (statue() == 11 && station_to() == login_user)
+    if (statue() == state_wait_transfer && station_to() == login_user)
         return "请求中转";
     return get_statue_name(statue());
 }
@@ -132,12 +104,12 @@ std::string msg_id_to_str(platform::TDateTime, std::int64_t id)
 std::string get_statue_name(std::int32_t statue)
 {
     switch (statue) {
-    case 11: return "待同意中转";
-    case 12: return "已同意中转";
-    case 100: return "已派件";
-    case 101: return "已出发";
-    case 102: return "已到达";
-    case 103: return "已收件";
+    case state_wait_transfer: return "待同意中转";
+    case state_transfer_approved: return "已同意中转";
+    case state_delivered: return "已派件";
+    case state_departed: return "已出发";
+    case state_arrived: return "已到达";
+    case state_received: return "已收件";
     default: return "已成交";
     }
 }

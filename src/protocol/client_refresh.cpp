@@ -6,6 +6,7 @@
 #include "protocol/client_msg.h"
 #include "protocol/replies.h"
 #include "protocol/split_text.h"
+#include "protocol/waybill_states.h"
 
 #include <algorithm>
 
@@ -13,8 +14,6 @@ namespace protocol {
 
 namespace {
 
-// A refresh answer's state value: 10000 and above mark a concluded waybill.
-constexpr std::int32_t concluded_offset = 10000;
 constexpr std::size_t max_path_cities = 10;
 
 } // namespace
@@ -51,6 +50,7 @@ void TClient::on_flow_no_refresh(std::span<const std::uint8_t> packet)
         std::int64_t id = _flow_no_refresh_data[static_cast<std::size_t>(i)];
         auto wire_value = _flow_no_refresh_data[static_cast<std::size_t>(i) + 1];
         auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(wire_value));
+        // A refresh answer marks a concluded waybill by adding the offset to its state.
         bool concluded = value >= concluded_offset;
         std::int32_t statue = concluded ? value - concluded_offset : value;
         if (auto* msg = city_copy(id)) {
@@ -121,13 +121,13 @@ void TClient::apply_msg_path(TClientMsg& msg, const std::string& names, const st
 {
     if (codes.size() >= 3) {
         msg.set_type_id(4);
-        msg.set_statue(11);
+        msg.set_statue(state_wait_transfer);
         if (stations.size() >= 3) {
             msg.set_station_from(stations[0]);
             msg.set_station_to(stations[1]);
         }
     } else if (codes.size() == 2) {
-        msg.set_statue(0);
+        msg.set_statue(state_concluded);
         if (stations.size() == 2) {
             msg.set_station_from(stations[0]);
             msg.set_station_to(stations[1]);

@@ -16,7 +16,7 @@ RequestNo TClient::login()
 {
     _logined = false;
     _login_time = platform::now();
-    LoginRequest r{_user, _pass, _softtype, client_version};
+    LoginRequest r{_user, _pass, _softtype, _client_version};
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_login(b, seq, r); });
 }
 

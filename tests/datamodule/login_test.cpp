@@ -36,7 +36,6 @@ TEST_F(Login, AcceptedLoginTakesTheUserRecordAndRemembersTheUser)
 {
     answer(peer, protocol::cmd_login, 1,
            "User_id=7\r\nUser_realname=上海站\r\nUser_cityid=310100\r\nUser_addressid=310101");
-    dm->set_client_version("2017-05-25");
 
     auto out = dm->login("shanghai", "secret", "1");
 

@@ -1,6 +1,7 @@
 #include "protocol/client.h"
 
 #include "fake_peer.h"
+#include "peer_packets.h"
 #include "platform/thread.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
@@ -13,7 +14,10 @@
 
 using namespace protocol;
 using namespace std::chrono_literals;
+using test_support::cmd_of;
 using test_support::FakePeer;
+using test_support::id_of;
+using test_support::result_for;
 using test_support::pump_until;
 
 namespace {
@@ -30,25 +34,6 @@ struct Connected {
         client.set_on_waite_event([] { platform::check_synchronize(); });
     }
 };
-
-std::vector<std::uint8_t> result_for(const std::vector<std::uint8_t>& request, std::int32_t v, std::string msg,
-                                     std::int64_t id_msg = 0)
-{
-    auto head = read_head(request);
-    return build_packet([&](Buffer b) {
-        return make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, v, id_msg, msg});
-    });
-}
-
-std::uint16_t cmd_of(const std::vector<std::uint8_t>& p)
-{
-    return read_head(p)->cmd;
-}
-
-std::int64_t id_of(const std::vector<std::uint8_t>& p)
-{
-    return read_head(p)->id;
-}
 
 } // namespace
 
@@ -85,7 +70,6 @@ TEST(ClientConnection, LoginWaitsForItsResultWhileTheLoopRuns)
     c.client.set_user("shanghai");
     c.client.set_pass("secret");
     c.client.set_softtype("1");
-    client_version = "2017-05-25";
     ASSERT_TRUE(c.client.connect());
     const TCMD_Result* r = c.client.login_and_wait(5000);
     ASSERT_NE(r, nullptr);

@@ -127,24 +127,24 @@ const Case cases[] = {
 TEST(RequestBytes, EveryMultiFieldRequestMatchesItsFieldTable)
 {
     test_support::FixedClock clock(45000.5); // 00 00 00 00 10 F9 E5 40 as a little-endian binary64
-    const std::string old_version = client_version;
-    client_version = "v9";
-    for (const Case& c : cases)
-        EXPECT_EQ(first_request(c.queue), hex(c.bytes)) << c.name;
-    client_version = old_version;
+    for (const Case& c : cases) {
+        const auto sent = first_request([&](TClient& client) {
+            client.set_client_version("v9");
+            c.queue(client);
+        });
+        EXPECT_EQ(sent, hex(c.bytes)) << c.name;
+    }
 }
 
 TEST(RequestBytes, JsonLoginCarriesItsFiveMembersInOrder)
 {
-    const std::string old_version = client_version;
-    client_version = "v9";
     auto sent = first_request([](TClient& c) {
+        c.set_client_version("v9");
         c.set_user("u");
         c.set_pass("p");
         c.set_softtype("1");
         c.json_login();
     });
-    client_version = old_version;
     const std::string json = R"({"action":"login","user_code":"u","pass":"p","softtype":"1","client_version":"v9"})";
     auto expected = hex("01 00 00 00 00 00 00 00 | 0F 00 | 54 00 | 52 00");
     expected.insert(expected.end(), json.begin(), json.end());

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         ServerFixture::SetUp();
-        protocol::client_version = "2017-05-25";
         client_.set_server_ip("127.0.0.1");
         client_.set_port(server_->port());
         client_.set_on_waite_event([] { platform::check_synchronize(); });

@@ -1,7 +1,5 @@
 #include "station_rules.h"
 
-#include "text_util.h"
-
 namespace testserver {
 
 bool has_route(const protocol::TMsg& m)
@@ -12,32 +10,10 @@ bool has_route(const protocol::TMsg& m)
 std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station,
                                          std::int32_t user_city)
 {
-    if (!m.is_deal()) {
-        if (has_route(m) || m.city_id() == user_city)
-            return step_deal;
+    const auto step = protocol::next_step(m, station, user_city);
+    if (!step)
         return std::nullopt;
-    }
-    struct Rule {
-        std::int32_t from;
-        bool at_leg_start; // the leg's start station takes the step, else its end station
-        std::int32_t to;
-    };
-    static constexpr Rule rules[] = {
-        {state_wait_transfer, false, state_transfer_approved},
-        {state_concluded, true, state_received},
-        {state_received, true, state_departed},
-        {state_departed, false, state_arrived},
-        {state_arrived, false, state_delivered},
-    };
-    for (const auto& r : rules) {
-        if (m.statue() != r.from)
-            continue;
-        const auto& leg_station = r.at_leg_start ? m.station_from() : m.station_to();
-        if (same_station(leg_station, station))
-            return r.to;
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return protocol::step_rule(*step).code;
 }
 
 std::int64_t state_value(const protocol::TMsg& m)

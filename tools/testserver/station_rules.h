@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/msg.h"
+#include "protocol/waybill_states.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,21 +9,17 @@
 
 namespace testserver {
 
-// State codes of a waybill.
-enum State : std::int32_t {
-    state_concluded = 0,
-    state_wait_transfer = 11,
-    state_transfer_approved = 12,
-    state_delivered = 100,
-    state_departed = 101,
-    state_arrived = 102,
-    state_received = 103,
-};
+using protocol::concluded_offset;
+using protocol::state_arrived;
+using protocol::state_concluded;
+using protocol::state_delivered;
+using protocol::state_departed;
+using protocol::state_received;
+using protocol::state_transfer_approved;
+using protocol::state_wait_transfer;
 
 // The deal step, in the same numbering as the state steps.
-inline constexpr std::int32_t step_deal = 0;
-// Added to the state code of a concluded waybill in a status refresh answer.
-inline constexpr std::int64_t concluded_offset = 10000;
+inline constexpr std::int32_t step_deal = protocol::step_code_deal;
 
 // A station or route text that begins with "_" means there is none; an empty text counts.
 bool has_route(const protocol::TMsg& m);

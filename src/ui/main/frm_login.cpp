@@ -58,7 +58,6 @@ TFrm_login::~TFrm_login() = default;
 // the meantime is never overwritten.
 void TFrm_login::FormCreate()
 {
-    dm_.set_client_version(client_version);
     const auto& settings = dm_.local_setting();
     ui_->Edit1->setText(QString::fromStdString(settings.value("login_user_id")));
     pass_kept_ = settings.value("login_save_pass") == "1";

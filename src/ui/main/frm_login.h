@@ -27,7 +27,6 @@ class TFrm_login final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr const char* client_version = "2017-05-25";
     static constexpr int auto_login_delay_ms = 2000;
 
     explicit TFrm_login(datamodule::TDM& dm, QWidget* parent = nullptr);

@@ -26,15 +26,6 @@ constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
 constexpr int search_bar_height = 34;
 
-// Shows or hides a control of a frame's own layout, found by its name.
-void show_part(QWidget& frame, const char* name, bool shown)
-{
-    auto* part = frame.findChild<QWidget*>(QString::fromLatin1(name));
-    Q_ASSERT(part);
-    if (part)
-        part->setVisible(shown);
-}
-
 void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
 {
     panel->setObjectName(QString::fromLatin1(name));
@@ -164,9 +155,8 @@ void TFrm_main::prepare_my_page(TFrame_search_param& param, TFrame_search_msg& r
                                 void (TFrm_main::*on_search)())
 {
     param.setFixedHeight(search_bar_height);
-    show_part(param, "Button2", false);
-    show_part(result, "Panel1", false);
-    show_part(result, "Panel3", true);
+    param.show_hide_button(false);
+    result.use_own_list_layout();
     param.attach([this, on_search] { (this->*on_search)(); });
     result.attach(dm_, [this] { go_to_my_msg(); });
     result.set_search_mode(mode);
@@ -260,7 +250,7 @@ void TFrm_main::show_login()
     keep_alive_->start();
     const protocol::TClient& client = dm_.client();
     status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
-    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(protocol::client_version) +
+    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(client.sent_client_version()) +
                    QStringLiteral(")     用户:") + QString::fromStdString(client.user()));
     Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
 }

@@ -6,6 +6,8 @@
 #include "ui/pickers/speed_button.h"
 #include "ui_frm_search_address.h"
 
+#include <QAbstractButton>
+
 namespace ui {
 
 namespace {
@@ -117,6 +119,16 @@ void TFrm_search_address::goto_city(const QString& cid)
         SpeedButton1Click(province);
     if (auto* city = press_button_with_hint(*ui_->GroupBox2, cid))
         SpeedButton2Click(city);
+}
+
+void TFrm_search_address::lock_province_and_city()
+{
+    for (auto* group : {ui_->GroupBox1, ui_->GroupBox2}) {
+        for (auto* button : group->findChildren<QAbstractButton*>())
+            if (!button->isChecked())
+                button->setEnabled(false);
+        group->setEnabled(false);
+    }
 }
 
 void TFrm_search_address::fit_scroll_area()

@@ -44,6 +44,9 @@ public:
     // Presses the province and the city whose code is the decimal text cid; an unknown or
     // empty cid presses nothing.
     void goto_city(const QString& cid);
+    // Keeps the pressed province and city: their groups and every button not pressed in them
+    // stop taking clicks, so only a county can still be chosen.
+    void lock_province_and_city();
     void select_ok();
 
     void SpeedButton1Click(TSpeedButton* sender);

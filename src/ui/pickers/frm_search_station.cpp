@@ -19,7 +19,6 @@ constexpr int client_height = 624;
 constexpr int scroll_box_margin = 24;
 // The station group's height while it holds no station.
 constexpr int empty_station_group_height = 48;
-constexpr int get_station_timeout_ms = 5000;
 
 const QString whole_city = QStringLiteral("全部");
 
@@ -110,7 +109,7 @@ void TFrm_search_station::build_station_buttons(const QString& city_code, const 
     if (client.line_up()) {
         const QString county = county_name == whole_city ? QString() : county_name;
         client.data_action_and_wait("get_station", city_code.toStdString(), county.toStdString(), "",
-                                    get_station_timeout_ms);
+                                    datamodule::TDM::request_timeout_ms);
         reply = client.data_action_result();
     }
     ui_->GroupBox4->resize(ui_->GroupBox4->width(), empty_station_group_height);

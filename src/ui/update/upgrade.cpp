@@ -1,7 +1,6 @@
 #include "ui/update/upgrade.h"
 
 #include "platform/ansi.h"
-#include "protocol/client.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
 #include "ui/update/updater_file.h"
@@ -108,7 +107,7 @@ void check_upgrade(const UpgradeSettings& settings)
     if (!text)
         return;
     const VersionFile version = parse_version_file(*text);
-    const QString current = QString::fromStdString(protocol::client_version);
+    const QString current = QString::fromStdString(settings.client_version);
     if (!is_version_date(version.latest.toStdString()) || !is_version_date(current.toStdString())) {
         show_info(QStringLiteral("没有可用的升级信息"));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/client_version.h"
 #include "ui/update/http_get.h"
 #include "ui/update/release_signature.h"
 #include "ui/update/signature.h"
@@ -29,6 +30,8 @@ struct UpgradeSettings {
     std::function<void()> terminate;
     // Updates must be signed with the key to this; the build's own key unless a test says.
     std::string public_key = std::string(update_public_key());
+    // The running program's version; the build's own unless a test says.
+    std::string client_version = std::string(protocol::client_version);
     UpdateLimits limits;
 };
 

@@ -5,7 +5,9 @@
 #include "protocol/commands.h"
 #include "protocol/split_text.h"
 #include "ui/common/typed_input.h"
+#include "protocol/waybill_states.h"
 #include "ui/common/typed_text.h"
+#include "ui/common/utf8_text.h"
 
 #include <QRegularExpression>
 
@@ -17,13 +19,7 @@ namespace {
 
 constexpr std::int32_t direct_waybill = 3;
 constexpr std::int32_t transfer_waybill = 4;
-constexpr std::int32_t waiting_for_transfer = 11;
 constexpr int max_phone_length = 30;
-
-std::string text(const QString& s)
-{
-    return s.toStdString();
-}
 
 double number_or_0(const QString& s)
 {
@@ -35,7 +31,7 @@ double number_or_0(const QString& s)
 std::vector<std::int32_t> city_codes(const QString& joined)
 {
     std::vector<std::int32_t> codes;
-    for (const auto& part : protocol::split_text(text(joined), ","))
+    for (const auto& part : protocol::split_text(to_utf8(joined), ","))
         codes.push_back(whole_number_or_0(QString::fromStdString(part)));
     if (joined.endsWith(','))
         codes.pop_back();
@@ -108,20 +104,20 @@ void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t 
     msg.set_volume(number_or_0(in.volume));
     msg.set_address_id_send(in.address_id_send);
     msg.set_address_id_receive(in.address_id_receive);
-    msg.set_msg(text(goods_text(in)));
+    msg.set_msg(to_utf8(goods_text(in)));
     msg.set_station(station);
-    msg.set_path(text(in.path));
-    msg.set_fromcity1(text(in.send_place));
-    msg.set_sendaddr(text(in.send_addr));
-    msg.set_tocity1(text(in.rec_place));
-    msg.set_recaddr(text(in.rec_addr));
-    msg.set_goodsunit(text(in.goods_unit));
-    msg.set_goodsname(text(in.goods_name));
-    msg.set_addtion(text(in.addition));
-    msg.set_sendname(text(in.send_name));
-    msg.set_sendtel(text(in.send_tel));
-    msg.set_recname(text(in.rec_name));
-    msg.set_rectel(text(in.rec_tel));
+    msg.set_path(to_utf8(in.path));
+    msg.set_fromcity1(to_utf8(in.send_place));
+    msg.set_sendaddr(to_utf8(in.send_addr));
+    msg.set_tocity1(to_utf8(in.rec_place));
+    msg.set_recaddr(to_utf8(in.rec_addr));
+    msg.set_goodsunit(to_utf8(in.goods_unit));
+    msg.set_goodsname(to_utf8(in.goods_name));
+    msg.set_addtion(to_utf8(in.addition));
+    msg.set_sendname(to_utf8(in.send_name));
+    msg.set_sendtel(to_utf8(in.send_tel));
+    msg.set_recname(to_utf8(in.rec_name));
+    msg.set_rectel(to_utf8(in.rec_tel));
     msg.path_city_id = city_codes(in.path_city_id);
     apply_route(msg);
 }
@@ -132,7 +128,7 @@ void apply_route(protocol::TClientMsg& msg)
     const auto names = station_names(msg.path());
     if (k >= 3) {
         msg.set_type_id(transfer_waybill);
-        msg.set_statue(waiting_for_transfer);
+        msg.set_statue(protocol::state_wait_transfer);
         msg.set_city_id_end(msg.path_city_id[1]);
         if (names.size() >= 3) {
             msg.set_station_from(names[0]);

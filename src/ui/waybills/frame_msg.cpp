@@ -8,10 +8,9 @@
 #include "ui/common/typed_text.h"
 #include "ui/pickers/frm_path.h"
 #include "ui/pickers/frm_search_address.h"
+#include "ui/common/utf8_text.h"
 #include "ui_frame_msg.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QShortcut>
@@ -23,11 +22,6 @@ namespace {
 constexpr int action_button_left = 25;
 constexpr int action_button_width = 80;
 constexpr int action_button_step = 85;
-
-QString from_utf8(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 } // namespace
 
@@ -112,7 +106,7 @@ void TFrame_msg::set_from_city(const QString& city_id)
         ui_->edtSend->clear();
         return;
     }
-    ui_->edtSend->setText(from_utf8(city->parent_Province->name + city->name));
+    ui_->edtSend->setText(to_qstring(city->parent_Province->name + city->name));
     _city_id_send = _address_id_send = id;
     _Frm_search_address_send->goto_city(QString::number(id));
     lock_sender_city();
@@ -120,12 +114,7 @@ void TFrame_msg::set_from_city(const QString& city_id)
 
 void TFrame_msg::lock_sender_city()
 {
-    for (const char* name : {"GroupBox1", "GroupBox2"}) {
-        if (auto* group = _Frm_search_address_send->findChild<QGroupBox*>(name)) {
-            disable_group_buttons(*group, false);
-            group->setEnabled(false);
-        }
-    }
+    _Frm_search_address_send->lock_province_and_city();
 }
 
 void TFrame_msg::set_from_address_id(const QString& address_id)
@@ -133,14 +122,7 @@ void TFrame_msg::set_from_address_id(const QString& address_id)
     _address_id_send = whole_number_or_0(address_id);
     const auto names = regions::region_directory().get_address_names(_address_id_send);
     if (!names.county.empty())
-        ui_->edtSend->setText(from_utf8(names.province + names.city + names.county));
-}
-
-void TFrame_msg::disable_group_buttons(QGroupBox& group, bool enabled)
-{
-    for (auto* button : group.findChildren<QAbstractButton*>())
-        if (!button->isChecked())
-            button->setEnabled(enabled);
+        ui_->edtSend->setText(to_qstring(names.province + names.city + names.county));
 }
 
 void TFrame_msg::set_mode_read()
@@ -150,7 +132,7 @@ void TFrame_msg::set_mode_read()
     ui_->btnMulti->hide();
     const QString caption = QStringLiteral("货物信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
 }
 
 void TFrame_msg::set_action(const protocol::TClientMsg& msg)
@@ -162,7 +144,7 @@ void TFrame_msg::set_action(const protocol::TClientMsg& msg)
     msg.get_action(actions, dm_->client().user(), user_cityid);
     auto* host = ui_->btnCancel->parentWidget();
     for (std::size_t i = 0; i < actions.count(); ++i) {
-        const QString line = from_utf8(actions[i]);
+        const QString line = to_qstring(actions[i]);
         auto button = std::make_unique<QPushButton>(line.section(':', 1), host);
         button->setProperty("Tag", whole_number_or_0(line.section(':', 0, 0)));
         button->setGeometry(action_button_left + action_button_step * static_cast<int>(i), ui_->btnCancel->y(),
@@ -172,7 +154,7 @@ void TFrame_msg::set_action(const protocol::TClientMsg& msg)
     }
 }
 
-void TFrame_msg::do_action(const QString& action, const QString& value)
+void TFrame_msg::do_action(FrameAction action, const QString& value)
 {
     emit DoActionEvent(this, action, value);
 }
@@ -204,9 +186,9 @@ void TFrame_msg::btnMultiClick()
     ui_->btnMulti->setEnabled(true);
     if (!dm_->client().is_on_get_city_msg())
         dm_->client().get_city_msg();
-    show_message(from_utf8(outcome.result_str));
+    show_message(to_qstring(outcome.result_str));
     if (outcome.ok)
-        do_action(QStringLiteral("Close"), QString());
+        do_action(FrameAction::done, {});
 }
 
 void TFrame_msg::Button1Click()
@@ -233,7 +215,7 @@ void TFrame_msg::btnTransClick()
 {
     const auto names = regions::region_directory().get_address_names(_address_id_receive);
     TFrm_path dialog(*dm_, this);
-    dialog.set_to(from_utf8(names.province), from_utf8(names.city), from_utf8(names.county));
+    dialog.set_to(to_qstring(names.province), to_qstring(names.city), to_qstring(names.county));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.get_select_path();
@@ -246,7 +228,7 @@ void TFrame_msg::btnTransClick()
 
 void TFrame_msg::btnCancelClick()
 {
-    do_action(QStringLiteral("close"), QString());
+    do_action(FrameAction::cancel, {});
 }
 
 } // namespace ui

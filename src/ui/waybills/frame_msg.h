@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/waybills/entry_waybill.h"
+#include "ui/waybills/frame_action.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class QGroupBox;
 class QPushButton;
 
 namespace datamodule {
@@ -29,8 +29,7 @@ namespace ui {
 class TFrm_search_address;
 
 // The frame in which a station enters a new waybill (goods, sender, receiver, route) and
-// publishes it. Hosts listen to DoActionEvent: "close" (the close button), "Close" (after a
-// successful publish) and "Caption" (with the new caption).
+// publishes it. Hosts listen to DoActionEvent.
 class TFrame_msg : public QWidget {
     Q_OBJECT
 
@@ -50,15 +49,13 @@ public:
     void set_from_city(const QString& city_id);
     // Presets the sender county by its code text.
     void set_from_address_id(const QString& address_id);
-    // Enables or disables every button of the group that is not pressed.
-    static void disable_group_buttons(QGroupBox& group, bool enabled);
     void set_mode_read();
     // Offers the status steps the user's station may take on msg as buttons.
     void set_action(const protocol::TClientMsg& msg);
-    void do_action(const QString& action, const QString& value);
+    void do_action(FrameAction action, const QString& value);
 
 signals:
-    void DoActionEvent(QObject* sender, const QString& action, const QString& value);
+    void DoActionEvent(QObject* sender, ui::FrameAction action, const QString& value);
 
 private:
     EntryInput input() const;

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
+#include "protocol/waybill_states.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/msg_view_texts.h"
@@ -17,7 +18,6 @@
 namespace ui {
 namespace {
 
-constexpr int request_timeout_ms = 5000;
 constexpr int grid_row_height = 20;
 constexpr int path_panel_with_grid = 105;
 constexpr int path_panel_without_grid = 100;
@@ -104,7 +104,7 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
     set_action(*_msg);
     const QString caption = QStringLiteral("运单详细信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
     ui_->Label3->setText(QStringLiteral("运单号:") + QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
     show_sub_msg_grid(sub_msg);
     _msg_sub = sub_msg;
@@ -138,34 +138,28 @@ void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>
 
 void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
 {
-    platform::StringList actions;
     const std::string station = dm_ ? dm_->client().user() : std::string();
-    msg.get_action(actions, station, user_city());
+    const auto step = protocol::next_step(msg, station, user_city());
     const bool path = msg.have_path();
     ui_->Panel_path->setVisible(path);
     ui_->Panel_select_path->setVisible(!path);
-    const std::string text = actions.text();
-    // Every line starts with its code, so a label that is there is never at the start.
-    auto offered = [&](const char* label) {
-        const auto at = text.find(label);
-        return at != std::string::npos && at > 0;
+    const std::pair<protocol::WaybillStep, QPushButton*> buttons[] = {
+        {protocol::WaybillStep::deal, ui_->Button5},   {protocol::WaybillStep::approve_transfer, ui_->Button4},
+        {protocol::WaybillStep::receive, ui_->Button7}, {protocol::WaybillStep::depart, ui_->button1},
+        {protocol::WaybillStep::arrive, ui_->Button2},  {protocol::WaybillStep::deliver, ui_->Button3},
     };
-    ui_->Button5->setEnabled(offered("成交确认"));
+    for (const auto& [button_step, button] : buttons)
+        button->setEnabled(step == button_step);
     // A split whose rest never went out stays the approving station's to finish.
-    const bool rest_left =
-        _first_leg_id && msg.is_deal() && platform::equal_ignoring_ascii_case(msg.station_to(), station);
-    ui_->Button4->setEnabled(offered("同意中转") || rest_left);
-    ui_->Button7->setEnabled(offered("已收件"));
-    ui_->button1->setEnabled(offered("已出发"));
-    ui_->Button2->setEnabled(offered("已到达"));
-    ui_->Button3->setEnabled(offered("已派件"));
+    if (_first_leg_id && msg.is_deal() && platform::equal_ignoring_ascii_case(msg.station_to(), station))
+        ui_->Button4->setEnabled(true);
 }
 
 void TFrame_msg_view::set_mode_read()
 {
     const QString caption = QStringLiteral("货物信息");
     setWindowTitle(caption);
-    do_action(QStringLiteral("Caption"), caption);
+    do_action(FrameAction::caption, caption);
 }
 
 void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
@@ -175,15 +169,20 @@ void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const s
     ui_->Image_status->resize(track.size());
 }
 
-void TFrame_msg_view::do_action(const QString& action, const QString& v)
+void TFrame_msg_view::do_action(FrameAction action, const QString& v)
 {
-    if (_DoActionEvent)
-        _DoActionEvent(this, action, v);
+    emit DoActionEvent(this, action, v);
+}
+
+void TFrame_msg_view::set_grid_column_widths(std::span<const int> widths)
+{
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        ui_->StringGrid1->setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
 void TFrame_msg_view::btnCancelClick()
 {
-    do_action(QStringLiteral("close"), {});
+    do_action(FrameAction::cancel, {});
 }
 
 bool TFrame_msg_view::confirm_step(const QPushButton* button)
@@ -191,23 +190,24 @@ bool TFrame_msg_view::confirm_step(const QPushButton* button)
     return ask_yes_no(QStringLiteral("你是否确定“") + button->text() + QStringLiteral("”"));
 }
 
-void TFrame_msg_view::status_step(const QPushButton* button, std::int32_t code, const char* name)
+void TFrame_msg_view::status_step(const QPushButton* button, protocol::WaybillStep step)
 {
     if (!_msg || !dm_ || !confirm_step(button))
         return;
-    if (change_status(code, QString::fromUtf8(name)))
-        do_action(QStringLiteral("Close"), {});
+    const auto& rule = protocol::step_rule(step);
+    if (change_status(rule.code, QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))))
+        do_action(FrameAction::done, {});
 }
 
-void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, 103, "已收件"); }
-void TFrame_msg_view::button1Click() { status_step(ui_->button1, 101, "已出发"); }
-void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, 102, "已到达"); }
-void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, 100, "已派件"); }
+void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, protocol::WaybillStep::receive); }
+void TFrame_msg_view::button1Click() { status_step(ui_->button1, protocol::WaybillStep::depart); }
+void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, protocol::WaybillStep::arrive); }
+void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, protocol::WaybillStep::deliver); }
 
 bool TFrame_msg_view::change_status(std::int32_t code, const QString& name)
 {
     auto& client = dm_->client();
-    const protocol::WaitResult r = client.change_status_and_wait(_msg->id(), code, request_timeout_ms);
+    const protocol::WaitResult r = client.change_status_and_wait(_msg->id(), code, datamodule::TDM::request_timeout_ms);
     if (r.outcome_unknown()) {
         report_unknown_outcome(name);
         return false;
@@ -223,7 +223,7 @@ void TFrame_msg_view::report_unknown_outcome(const QString& step)
 {
     dm_->client().add_flow_no_refresh(_msg->id());
     show_info(step + QStringLiteral("结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。"));
-    do_action(QStringLiteral("Reload"), {});
+    do_action(FrameAction::reload, {});
 }
 
 void TFrame_msg_view::StringGrid1Click()

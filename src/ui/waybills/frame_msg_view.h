@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/waybills/frame_action.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPushButton;
@@ -17,6 +20,7 @@ class TDM;
 
 namespace protocol {
 class TClientMsg;
+enum class WaybillStep;
 }
 
 namespace Ui {
@@ -30,16 +34,11 @@ namespace ui {
 class TFrame_msg_view : public QWidget {
     Q_OBJECT
 public:
-    // Tells the host what to do: "Caption" (v: the new caption), "close" or "Close", or
-    // "Reload" (read the waybill from the server again).
-    using TDoActionEvent = std::function<void(QObject* sender, const QString& action, const QString& v)>;
-
     explicit TFrame_msg_view(QWidget* parent = nullptr);
     ~TFrame_msg_view() override;
 
     // go_to_my_msg switches the main window to the user's own waybills after a won deal.
     void attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg);
-    void set_do_action_event(TDoActionEvent e) { _DoActionEvent = std::move(e); }
 
     // Shows a copy of msg; sub_msg, the waybills split from it, is borrowed until the next call.
     void set_msg(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>& sub_msg);
@@ -51,6 +50,8 @@ public:
 
     // The frame's copy of the shown waybill; none before the first set_msg.
     const protocol::TClientMsg* msg() const { return _msg.get(); }
+    // Widths of the sub-waybill grid's columns, from the first; a host narrower than the frame sets them.
+    void set_grid_column_widths(std::span<const int> widths);
 
     void btnCancelClick();
     void Button7Click();
@@ -62,11 +63,14 @@ public:
     void Button6Click();
     void StringGrid1Click();
 
+signals:
+    void DoActionEvent(QObject* sender, ui::FrameAction action, const QString& value);
+
 private:
     void connect_handlers();
-    void do_action(const QString& action, const QString& v);
+    void do_action(FrameAction action, const QString& v);
     bool confirm_step(const QPushButton* button);
-    void status_step(const QPushButton* button, std::int32_t code, const char* name);
+    void status_step(const QPushButton* button, protocol::WaybillStep step);
     // False when no answer came, so that the server may or may not have changed the waybill.
     bool change_status(std::int32_t code, const QString& name);
     // Tells the user that the server may have carried the step out and has the host read the
@@ -86,7 +90,6 @@ private:
     std::vector<protocol::TClientMsg*> _msg_sub;
     // The first leg of the shown waybill's split whose rest is still to be published.
     std::optional<std::int64_t> _first_leg_id;
-    TDoActionEvent _DoActionEvent;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client_msg.h"
+#include "protocol/waybill_states.h"
 #include "regions/region_directory.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
@@ -13,9 +14,6 @@
 
 namespace ui {
 namespace {
-
-constexpr int deal_timeout_ms = 5000;
-constexpr std::int32_t state_transfer_approved = 12;
 
 void refresh_city_feed(protocol::TClient& client)
 {
@@ -52,13 +50,13 @@ void TFrame_msg_view::split_waybill()
     auto& client = dm_->client();
     refresh_city_feed(client);
     if (first_id) {
-        client.set_msg_statue_by_id(_msg->id(), state_transfer_approved);
-        _msg->set_statue(state_transfer_approved);
+        client.set_msg_statue_by_id(_msg->id(), protocol::state_transfer_approved);
+        _msg->set_statue(protocol::state_transfer_approved);
     }
     _first_leg_id = second_id ? std::nullopt : first_id;
     show_info(split_result_text(first_id, second_id));
     if (second_id)
-        do_action(QStringLiteral("Close"), {});
+        do_action(FrameAction::done, {});
     else
         set_action(*_msg);
 }
@@ -80,7 +78,7 @@ void TFrame_msg_view::Button5Click()
     auto& client = dm_->client();
     const std::int64_t id = _msg->id();
     const std::int32_t me = user_id();
-    const protocol::WaitResult r = client.deal_wait(id, me, deal_param, deal_timeout_ms);
+    const protocol::WaitResult r = client.deal_wait(id, me, deal_param, datamodule::TDM::request_timeout_ms);
     if (r.outcome_unknown()) {
         refresh_city_feed(client);
         report_unknown_outcome(ui_->Button5->text());
@@ -106,7 +104,7 @@ void TFrame_msg_view::Button5Click()
     refresh_city_feed(client);
     show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : failure_text(r)));
     if (route_chosen)
-        do_action(QStringLiteral("close"), {});
+        do_action(FrameAction::cancel, {});
 }
 
 void TFrame_msg_view::Button6Click()

@@ -74,6 +74,12 @@ void TFrame_search_msg::search(const SearchParam& param)
         run_search(criteria_of(param));
 }
 
+void TFrame_search_msg::use_own_list_layout()
+{
+    _ui->Panel1->hide();
+    _ui->Panel3->show();
+}
+
 void TFrame_search_msg::re_search()
 {
     if (_dm)

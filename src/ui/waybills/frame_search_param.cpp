@@ -79,6 +79,11 @@ void TFrame_search_param::hide_search()
         _on_hide_search();
 }
 
+void TFrame_search_param::show_hide_button(bool shown)
+{
+    _ui->Button2->setVisible(shown);
+}
+
 void TFrame_search_param::ComboBox1Change()
 {
     platform::StringList cities;

@@ -35,6 +35,8 @@ public:
     void clear();
     void do_search();
     void hide_search();
+    // The "hide" button; hosts whose bar cannot be hidden take it away.
+    void show_hide_button(bool shown);
 
     void Button1Click();
 

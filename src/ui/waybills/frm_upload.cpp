@@ -22,12 +22,14 @@ void TFrm_upload::FormCreate()
     connect(ui_->Frame_msg1, &TFrame_msg::DoActionEvent, this, &TFrm_upload::do_frame_action);
 }
 
-void TFrm_upload::do_frame_action(QObject* /*sender*/, const QString& action, const QString& v)
+void TFrm_upload::do_frame_action(QObject* /*sender*/, FrameAction action, const QString& v)
 {
-    if (action.compare(QStringLiteral("close"), Qt::CaseInsensitive) == 0)
-        reject();
-    else if (action.compare(QStringLiteral("caption"), Qt::CaseInsensitive) == 0)
-        setWindowTitle(v);
+    switch (action) {
+    case FrameAction::cancel:
+    case FrameAction::done: reject(); break;
+    case FrameAction::caption: setWindowTitle(v); break;
+    case FrameAction::reload: break;
+    }
 }
 
 void TFrm_upload::reset()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/waybills/frame_action.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
 
 private:
     void FormCreate();
-    void do_frame_action(QObject* sender, const QString& action, const QString& v);
+    void do_frame_action(QObject* sender, FrameAction action, const QString& v);
 
     std::unique_ptr<Ui::TFrm_upload> ui_;
 };

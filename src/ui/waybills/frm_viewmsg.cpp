@@ -5,12 +5,10 @@
 #include "ui/common/message_box.h"
 #include "ui_frm_viewmsg.h"
 
-#include <QTableWidget>
 
 namespace ui {
 namespace {
 
-constexpr int load_timeout_ms = 5000;
 constexpr std::int32_t load_with_family = 1;
 
 protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
@@ -51,12 +49,9 @@ void TFrm_viewmsg::FormCreate()
     setFont(f);
     setFixedSize(ui_->Panel4->maximumWidth(), height());
     // This form's copy of the frame is a little narrower.
-    auto* grid = ui_->Frame_msg1->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
     const int widths[] = {150, 155, 155, 101};
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnWidth(c, widths[c]);
-    ui_->Frame_msg1->set_do_action_event(
-        [this](QObject* sender, const QString& action, const QString& v) { do_frame_action(sender, action, v); });
+    ui_->Frame_msg1->set_grid_column_widths(widths);
+    connect(ui_->Frame_msg1, &TFrame_msg_view::DoActionEvent, this, &TFrm_viewmsg::do_frame_action);
     ui_->Frame_msg1->set_mode_read();
 }
 
@@ -70,7 +65,7 @@ bool TFrm_viewmsg::load_msg()
 {
     if (!_msg)
         return false;
-    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, load_timeout_ms);
+    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
     if (!r || r->v <= 0)
         return false;
     build_msg_tree();
@@ -145,15 +140,18 @@ void TFrm_viewmsg::TreeView1Click()
         show_msg_node(node);
 }
 
-void TFrm_viewmsg::do_frame_action(QObject*, const QString& action, const QString& v)
+void TFrm_viewmsg::do_frame_action(QObject*, FrameAction action, const QString& v)
 {
-    if (action.compare(QStringLiteral("close"), Qt::CaseInsensitive) == 0)
-        reject();
-    else if (action.compare(QStringLiteral("caption"), Qt::CaseInsensitive) == 0)
-        setWindowTitle(v);
-    else if (action == QLatin1String("Reload") && !load_msg()) {
-        show_info(QStringLiteral("读取运单失败"));
-        reject();
+    switch (action) {
+    case FrameAction::cancel:
+    case FrameAction::done: reject(); break;
+    case FrameAction::caption: setWindowTitle(v); break;
+    case FrameAction::reload:
+        if (!load_msg()) {
+            show_info(QStringLiteral("读取运单失败"));
+            reject();
+        }
+        break;
     }
 }
 

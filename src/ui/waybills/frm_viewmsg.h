@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/waybills/frame_action.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -50,7 +52,7 @@ public:
 private:
     void FormCreate();
     void TreeView1Click();
-    void do_frame_action(QObject* sender, const QString& action, const QString& v);
+    void do_frame_action(QObject* sender, FrameAction action, const QString& v);
     void build_msg_tree();
     void show_msg_node(QTreeWidgetItem* node);
     void collect_sub_msg(QTreeWidgetItem* node);

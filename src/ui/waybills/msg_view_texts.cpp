@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "protocol/client_msg.h"
 #include "ui/common/typed_text.h"
+#include "ui/common/utf8_text.h"
 
 #include <string_view>
 
@@ -10,11 +11,6 @@ namespace ui {
 namespace {
 
 const QString mask = QStringLiteral("******");
-
-QString q(std::string_view s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Numbers as the user writes them: no trailing zeros, up to 15 significant digits.
 QString number(double v)
@@ -39,12 +35,12 @@ struct Party {
 
 QString party_text(const Party& p, bool concluded)
 {
-    QString text = QString::fromUtf8(p.name_label) + (concluded ? q(p.name) : mask);
+    QString text = QString::fromUtf8(p.name_label) + (concluded ? to_qstring(p.name) : mask);
     if (!p.tel.empty())
-        text += QStringLiteral(" 联系电话: ") + (concluded ? q(p.tel) : mask);
-    text += QStringLiteral("\n") + QString::fromUtf8(p.city_label) + q(p.city) + QStringLiteral("\n");
+        text += QStringLiteral(" 联系电话: ") + (concluded ? to_qstring(p.tel) : mask);
+    text += QStringLiteral("\n") + QString::fromUtf8(p.city_label) + to_qstring(p.city) + QStringLiteral("\n");
     if (!p.addr.empty())
-        text += QStringLiteral("详细地址: ") + (concluded ? q(p.addr) : mask);
+        text += QStringLiteral("详细地址: ") + (concluded ? to_qstring(p.addr) : mask);
     return text;
 }
 
@@ -62,14 +58,14 @@ QString goods_text(const protocol::TClientMsg& m)
     QString text = QStringLiteral("货物名称: ");
     if (m.goodcount() > 0)
         text += QString::number(m.goodcount());
-    text += q(m.goodsunit()) + q(m.goodsname());
+    text += to_qstring(m.goodsunit()) + to_qstring(m.goodsname());
     add_amount(text, " 总重量", m.weight(), "公斤");
     add_amount(text, " 总体积", m.volume(), "立方米");
     add_amount(text, " 运费", m.pay_fee(), "元");
     add_amount(text, " 保价", m.sure_fee(), "元");
     text += QStringLiteral("\n");
     if (!m.addtion().empty())
-        text += QStringLiteral("注意事项: ") + q(m.addtion());
+        text += QStringLiteral("注意事项: ") + to_qstring(m.addtion());
     text += QStringLiteral(" 发货方式:") + (m.pickup_type_1() == 0 ? QStringLiteral("自送服务点") : QStringLiteral("收派员上门"));
     return text;
 }

@@ -3,6 +3,7 @@
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/split_text.h"
+#include "protocol/waybill_states.h"
 #include "regions/region_directory.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 constexpr std::string_view route_separator = "->";
 constexpr std::int32_t type_direct = 3;
 constexpr std::int32_t type_transfer = 4;
-constexpr std::int32_t state_wait_transfer = 11;
 
 std::string join_names(const std::vector<std::string>& names, std::size_t from, std::size_t to)
 {
@@ -84,7 +84,7 @@ void apply_route_rule(protocol::TClientMsg& m)
         return;
     const bool transfer = ids.size() >= 3;
     m.set_type_id(transfer ? type_transfer : type_direct);
-    m.set_statue(transfer ? state_wait_transfer : 0);
+    m.set_statue(transfer ? protocol::state_wait_transfer : protocol::state_concluded);
     m.set_city_id_end(ids[1]);
     if (transfer ? names.size() >= 3 : names.size() == 2) {
         m.set_station_from(names[0]);

@@ -3,17 +3,13 @@
 #include "platform/date_time.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
+#include "ui/common/utf8_text.h"
 
 namespace ui {
 
 namespace {
 
 const char* const captions[WaybillTableModel::column_count] = {"运单号", "始发站", "终点站", "货物信息", "状态", "电话"};
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s);
-}
 
 template <class List>
 int size_of(const List* list)
@@ -140,21 +136,21 @@ QVariant WaybillTableModel::headerData(int section, Qt::Orientation orientation,
 QString WaybillTableModel::cell_text(const protocol::TClientMsg& msg, int column) const
 {
     switch (column) {
-    case col_id: return text(protocol::msg_id_to_str(msg.time(), msg.id()));
+    case col_id: return to_qstring(protocol::msg_id_to_str(msg.time(), msg.id()));
     case col_from:
         if (msg.have_station_from())
-            return text(msg.get_from_address_short() + ' ' + std::string(msg.station_from()));
-        return text(msg.get_from_address_short());
+            return to_qstring(msg.get_from_address_short() + ' ' + std::string(msg.station_from()));
+        return to_qstring(msg.get_from_address_short());
     case col_to:
-        return text(msg.get_to_address_short() + ' ' +
+        return to_qstring(msg.get_to_address_short() + ' ' +
                     (msg.path_city_id.size() == 2 ? std::string(msg.station_to()) : msg.get_end_station()));
     case col_goods:
         if (!msg.interface_msgid().empty())
-            return text(msg.msg());
-        return text(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ' +
+            return to_qstring(msg.msg());
+        return to_qstring(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ' +
                     platform::date_time_text(msg.time(), "") + " [本地发布])");
-    case col_state: return text(msg.get_msg_state(_client ? _client->user() : std::string()));
-    case col_tel: return text(msg.rectel());
+    case col_state: return to_qstring(msg.get_msg_state(_client ? _client->user() : std::string()));
+    case col_tel: return to_qstring(msg.rectel());
     default: return {};
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/main/frm_progress.h"
+#include "ui/main/frm_busy_prompt.h"
 #include "widgets.h"
 
 #include <QLabel>

@@ -2,7 +2,6 @@
 // own update code, once as the old build and once as the new one. Each run checks for an
 // update, answering every question with its default (OK), and adds one line to runs.txt
 // next to itself: its version, its arguments and the last message it showed.
-#include "protocol/client.h"
 #include "ui/common/message_box.h"
 #include "ui/update/updater_file.h"
 #include "ui/update/upgrade.h"
@@ -19,13 +18,13 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ui::ScriptedMessageBoxes boxes;
-    protocol::client_version = STAND_IN_VERSION;
 
     ui::UpgradeSettings settings;
     settings.program_path = QCoreApplication::applicationFilePath().toStdString();
     settings.base_url = std::getenv("STAND_IN_UPDATE_URL");
     settings.public_key = std::getenv("STAND_IN_PUBLIC_KEY");
     settings.terminate = [] { QCoreApplication::quit(); };
+    settings.client_version = STAND_IN_VERSION;
     QTimer::singleShot(0, &app, [&] {
         ui::check_upgrade(settings);
         QCoreApplication::quit();

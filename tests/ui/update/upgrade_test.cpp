@@ -6,7 +6,6 @@
 #include "build_paths.h"
 
 #include "platform/ansi.h"
-#include "protocol/client.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
 #include "ui/update/upgrade.h"
@@ -68,7 +67,7 @@ class UpgradeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        protocol::client_version = "2017-05-25";
+        settings.client_version = "2017-05-25";
         settings.program_path = path("client").toStdString();
         settings.terminate = [this] { ++terminated; };
         settings.public_key = publisher.public_key_hex();
@@ -409,9 +408,9 @@ TEST(UpgradeQuestion, ARichTextVersionFileShowsAsPlainText)
     ScriptedHttpServer server;
     const std::string changes = "<a href=\"http://example.invalid/\">点这里</a><font color=red size=7>紧急</font>";
     server.put("/QOR/Version.txt", {.body = platform::utf8_to_ansi("2026-12-13\r\n" + changes + "\r\n")});
-    protocol::client_version = "2017-05-25";
     ui::UpgradeSettings settings;
     settings.base_url = server.base_url();
+    settings.client_version = "2017-05-25";
     Qt::TextFormat format = Qt::RichText;
     QString shown;
     when_box_shown([&](QMessageBox& box) {

@@ -174,8 +174,8 @@ TEST_F(EntryFrame, CloseButtonAndEscapeAskTheHostToClose)
     QTest::keyClick(ui_test::child<QLineEdit>(&frame, "edtSendName"), Qt::Key_Escape);
 
     ASSERT_EQ(actions.count(), 2);
-    EXPECT_EQ(actions[0][1].toString(), "close");
-    EXPECT_EQ(actions[1][1].toString(), "close");
+    EXPECT_EQ(actions[0][1].value<ui::FrameAction>(), ui::FrameAction::cancel);
+    EXPECT_EQ(actions[1][1].value<ui::FrameAction>(), ui::FrameAction::cancel);
 }
 
 TEST(RouteRule, StationsAndStateFollowTheRouteCodes)

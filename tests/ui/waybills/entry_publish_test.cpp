@@ -7,6 +7,7 @@
 #include "local_server.h"
 #include "protocol/client_msg.h"
 #include "ui/common/message_box.h"
+#include "region_picker.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -33,21 +34,6 @@ void choose(QWidget& form, const char* name, const QString& text)
 {
     auto* box = ui_test::child<QComboBox>(&form, name);
     box->setCurrentIndex(box->findText(text));
-}
-
-// Answers the region picker with a county of the city whose code is city.
-void pick_county(const QString& city, const QString& county)
-{
-    ui_test::when_modal_shown([=](QWidget* w) {
-        auto* picker = qobject_cast<ui::TFrm_search_address*>(w);
-        ASSERT_NE(picker, nullptr);
-        picker->goto_city(city);
-        for (auto* b : ui_test::child<QGroupBox>(picker, "GroupBox3")->findChildren<ui::TSpeedButton*>())
-            if (b->isVisible() && b->text() == county)
-                return b->click();
-        ADD_FAILURE() << "no county button " << county.toStdString();
-        picker->reject();
-    });
 }
 
 // Takes the first route the dialog lists once the server has answered. The dialog's query
@@ -102,7 +88,7 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
     type(form, "EdtRecName", "刘洋");
     type(form, "edtRecTel", "13700000002转123");
     type(form, "edtRecAddr", "湖南路8号");
-    pick_county("320100", "鼓楼区");
+    ui_test::pick_county("320100", "鼓楼区");
     ui_test::child<QPushButton>(&form, "Button2")->click();
     take_first_route();
     ui_test::child<QPushButton>(&form, "btnTrans")->click();
@@ -165,7 +151,7 @@ TEST(PublishForm, RouteEditedByHandDropsTheChosenCodes)
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::TFrm_upload form(station.dm());
-    pick_county("320100", "鼓楼区");
+    ui_test::pick_county("320100", "鼓楼区");
     ui_test::child<QPushButton>(&form, "Button2")->click();
     take_first_route();
     ui_test::child<QPushButton>(&form, "btnTrans")->click();

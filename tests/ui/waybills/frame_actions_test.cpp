@@ -84,13 +84,13 @@ struct StatusCase {
     const char* name;
     std::optional<Answer> answer;
     const char* told;
-    const char* action;
+    ui::FrameAction action;
 };
 
 const StatusCase status_cases[] = {
-    {"confirmed", Answer{1}, "已收件成功", "Close"},
-    {"refused", Answer{0}, "已收件失败", "Close"},
-    {"timed_out", std::nullopt, "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", "Reload"},
+    {"confirmed", Answer{1}, "已收件成功", ui::FrameAction::done},
+    {"refused", Answer{0}, "已收件失败", ui::FrameAction::done},
+    {"timed_out", std::nullopt, "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", ui::FrameAction::reload},
 };
 
 struct StatusStep : FrameOnScriptedServer, ::testing::WithParamInterface<StatusCase> {};
@@ -114,7 +114,7 @@ TEST_P(StatusStep, TellsTheOutcomeAndCloses)
     EXPECT_EQ(boxes.shown()[0].text, "你是否确定“收件确认”");
     EXPECT_EQ(boxes.shown()[0].flags, ui::mb::yes_no | ui::mb::icon_question | ui::mb::default_button2);
     EXPECT_EQ(boxes.last_text(), c.told);
-    EXPECT_EQ(actions, std::vector<QString>{c.action});
+    EXPECT_EQ(actions, std::vector<ui::FrameAction>{c.action});
     auto sent = server.requests(protocol::cmd_change_status);
     ASSERT_EQ(sent.size(), 1u);
     auto request = protocol::read_request_change_status(sent[0]);
@@ -175,7 +175,7 @@ TEST_P(Deal, ConcludesOnlyForAUserTheReplyNames)
     EXPECT_EQ(went_to_my_msg, c.went_to_my_msg);
     // The route was the waybill's own, so the view stays open; without an answer it reads the
     // waybill again.
-    EXPECT_EQ(actions, c.answer ? std::vector<QString>{} : std::vector<QString>{"Reload"});
+    EXPECT_EQ(actions, c.answer ? std::vector<ui::FrameAction>{} : std::vector<ui::FrameAction>{ui::FrameAction::reload});
     auto sent = server.requests(protocol::cmd_deal);
     ASSERT_EQ(sent.size(), 1u);
     auto request = protocol::read_request_deal(sent[0]);
@@ -238,7 +238,7 @@ TEST_P(Split, PublishesTheLegsAndTellsWhich)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "你是否确定“同意中转”");
     EXPECT_EQ(boxes.last_text(), c.told);
-    EXPECT_EQ(actions, c.closes ? std::vector<QString>{"Close"} : std::vector<QString>{});
+    EXPECT_EQ(actions, c.closes ? std::vector<ui::FrameAction>{ui::FrameAction::done} : std::vector<ui::FrameAction>{});
     auto sent = server.requests(protocol::cmd_add_msg);
     ASSERT_EQ(sent.size(), c.published);
     protocol::TMsg first;

@@ -2,6 +2,7 @@
 // and each step is taken in a view reloaded from the server by the station the rules name.
 #include "clocks.h"
 #include "view_fixture.h"
+#include "region_picker.h"
 #include "widgets.h"
 
 #include "store.h"
@@ -113,21 +114,6 @@ struct TwoStations : ::testing::Test {
     }
 };
 
-// Answers the region picker with a county of a city.
-void pick_county(const QString& city, const QString& county)
-{
-    ui_test::when_modal_shown([=](QWidget* w) {
-        auto* picker = qobject_cast<ui::TFrm_search_address*>(w);
-        ASSERT_NE(picker, nullptr);
-        picker->goto_city(city);
-        for (auto* b : child<QGroupBox>(picker, "GroupBox3")->findChildren<ui::TSpeedButton*>())
-            if (b->isVisible() && b->text() == county)
-                return b->click();
-        ADD_FAILURE() << "no county button " << county.toStdString();
-        picker->reject();
-    });
-}
-
 // Takes the first route of the route dialog once the server has answered. The routes are
 // asked for once the dialog shows, in a wait that may sit below this call on the stack; so the
 // choice is made from the event loop.
@@ -157,7 +143,7 @@ std::int64_t publish_through_form(datamodule::TDM& dm, ui::ScriptedMessageBoxes&
     child<QLineEdit>(&form, "edtSendTel")->setText("13700000001");
     child<QLineEdit>(&form, "EdtRecName")->setText("刘洋");
     child<QLineEdit>(&form, "edtRecTel")->setText("13700000002");
-    pick_county("320100", "鼓楼区");
+    ui_test::pick_county("320100", "鼓楼区");
     child<QPushButton>(&form, "Button2")->click();
     take_first_route();
     child<QPushButton>(&form, "btnTrans")->click();

@@ -158,7 +158,7 @@ struct FrameOnScriptedServer : ::testing::Test {
     ui_test::Station station{server.port()};
     ui::ScriptedMessageBoxes boxes;
     ui::TFrame_msg_view frame;
-    std::vector<QString> actions;
+    std::vector<ui::FrameAction> actions;
     int went_to_my_msg = 0;
 
     void SetUp() override
@@ -166,10 +166,11 @@ struct FrameOnScriptedServer : ::testing::Test {
         ASSERT_TRUE(station.dm().client().connect());
         login_as("上海浦东站", 310100);
         frame.attach(station.dm(), [this] { ++went_to_my_msg; });
-        frame.set_do_action_event([this](QObject*, const QString& action, const QString&) {
-            if (action != "Caption")
-                actions.push_back(action);
-        });
+        QObject::connect(&frame, &ui::TFrame_msg_view::DoActionEvent,
+                         [this](QObject*, ui::FrameAction action, const QString&) {
+                             if (action != ui::FrameAction::caption)
+                                 actions.push_back(action);
+                         });
     }
     void login_as(const std::string& user_station, std::int32_t city)
     {

@@ -1,6 +1,6 @@
-#include "ui/main/frm_progress.h"
+#include "ui/main/frm_busy_prompt.h"
 
-#include "ui_frm_progress.h"
+#include "ui_frm_busy_prompt.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
