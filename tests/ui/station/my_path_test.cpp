@@ -152,8 +152,9 @@ TEST_F(OwnRoutes, ARefusedOrUnansweredDeleteIsReported)
         boxes.answer(ui::button::yes);
         click(list, "Button2");
         EXPECT_EQ(boxes.texts().size(), c.told ? 2 : 1);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(boxes.last_text(), c.told);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -74,7 +75,11 @@ QString screenshot(QWidget& widget, const QString& name)
     if (picture.isNull())
         return path;
     EXPECT_TRUE(has_content(picture)) << name.toStdString() << " is blank";
-    EXPECT_TRUE(picture.save(path)) << "not saved: " << path.toStdString();
+    // The same program may run twice at once (once per time zone): each picture replaces the
+    // file whole, so neither ever reads the other's half-written one.
+    QSaveFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        << "not saved: " << path.toStdString();
     EXPECT_EQ(QImage(path).size(), picture.size()) << "not readable as saved: " << path.toStdString();
     return path;
 }

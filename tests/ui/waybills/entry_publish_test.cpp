@@ -131,7 +131,7 @@ TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
     ui::TFrm_upload form(station.dm());
     form.set_from_city("310100");
     form.show();
-    pick_county("320100", "鼓楼区");
+    ui_test::pick_county("320100", "鼓楼区");
     ui_test::child<QPushButton>(&form, "Button2")->click();
     take_first_route();
     ui_test::child<QPushButton>(&form, "btnTrans")->click();

@@ -286,7 +286,7 @@ TEST_F(FrameOnScriptedServer, ARestThatFailedIsOfferedAgainAndPublishedAlone)
     boxes.answer(ui::button::yes);
     approve->click();
     EXPECT_EQ(boxes.last_text(), "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002");
-    EXPECT_EQ(actions, std::vector<QString>{"Close"});
+    EXPECT_EQ(actions, std::vector<ui::FrameAction>{ui::FrameAction::done});
     auto sent = server.requests(protocol::cmd_add_msg);
     ASSERT_EQ(sent.size(), 3u);
     protocol::TMsg rest;
