@@ -1,5 +1,6 @@
 // Round trips through the real socket thread against a peer on loopback, beside the design
-// floor: a batch is handed over once 50 ms of quiet have passed. Also the CPU the client spends per second while connected and idle.
+// floor: a batch is handed over once 50 ms of quiet have passed. Also the CPU the client spends per second while
+// connected and idle.
 #include "fake_peer.h"
 #include "platform/thread.h"
 #include "protocol/client.h"

@@ -138,10 +138,10 @@ benchmark::IterationCount take_iterations(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     const benchmark::IterationCount iterations = take_iterations(argc, argv);
-    for (auto [name, fn] : {std::pair{"BM_CopyWaybillBytes", &BM_CopyWaybillBytes},
-                            std::pair{"BM_CopyResultBytes", &BM_CopyResultBytes},
-                            std::pair{"BM_SaveThenLoadWaybill", &BM_SaveThenLoadWaybill},
-                            std::pair{"BM_ResultBuildThenRead", &BM_ResultBuildThenRead}}) {
+    for (auto [name, fn] :
+         {std::pair{"BM_CopyWaybillBytes", &BM_CopyWaybillBytes}, std::pair{"BM_CopyResultBytes", &BM_CopyResultBytes},
+          std::pair{"BM_SaveThenLoadWaybill", &BM_SaveThenLoadWaybill},
+          std::pair{"BM_ResultBuildThenRead", &BM_ResultBuildThenRead}}) {
         auto* b = benchmark::RegisterBenchmark(name, fn);
         if (iterations > 0)
             b->Iterations(iterations);

@@ -2,11 +2,11 @@
 // is full, the memory a full feed holds, and a status refresh answer against a full feed.
 #include "allocation_counter.h"
 #include "protocol/client.h"
-#include "typical_waybill.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 #include "protocol/replies.h"
+#include "typical_waybill.h"
 
 #include <benchmark/benchmark.h>
 

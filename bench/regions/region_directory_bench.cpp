@@ -32,7 +32,9 @@ void BM_StartUp(benchmark::State& state)
         RegionDirectory directory = RegionDirectory::built_in();
         benchmark::DoNotOptimize(directory);
         state.PauseTiming();
-        { RegionDirectory freed = std::move(directory); }
+        {
+            RegionDirectory freed = std::move(directory);
+        }
         state.ResumeTiming();
     }
     const double before = heap_in_use();

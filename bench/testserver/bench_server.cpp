@@ -1,5 +1,5 @@
-#include "build_paths.h"
 #include "bench_server.h"
+#include "build_paths.h"
 
 #include "seed_loader.h"
 
@@ -47,9 +47,9 @@ std::unique_ptr<testserver::Store> busy_store(std::size_t extra)
 }
 
 BenchServer::BenchServer(std::unique_ptr<testserver::Store> store, testserver::ServerOptions options)
-    : store_(std::move(store)),
-      server_(std::make_unique<testserver::Server>(*store_, place_names(), std::move(options), log_)),
-      thread_([this] { server_->run(); })
+    : store_(std::move(store))
+    , server_(std::make_unique<testserver::Server>(*store_, place_names(), std::move(options), log_))
+    , thread_([this] { server_->run(); })
 {
 }
 

@@ -38,7 +38,11 @@ Peer::~Peer()
         close(fd_);
 }
 
-Peer::Peer(Peer&& other) noexcept : fd_(std::exchange(other.fd_, -1)), in_(std::move(other.in_)) {}
+Peer::Peer(Peer&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+    , in_(std::move(other.in_))
+{
+}
 
 void Peer::send_all(std::span<const std::uint8_t> bytes)
 {
@@ -114,12 +118,16 @@ Bytes echo_request()
 
 Bytes login_request(const char* user, const char* pass)
 {
-    return protocol::build_packet([&](auto b) { return protocol::make_cmd_login(b, 1, {user, pass, "1", "2017-05-25"}); });
+    return protocol::build_packet([&](auto b) {
+        return protocol::make_cmd_login(b, 1, {user, pass, "1", "2017-05-25"});
+    });
 }
 
 Bytes city_load_request(std::int32_t city)
 {
-    return protocol::build_packet([&](auto b) { return protocol::make_cmd_get_city_msg(b, 1, {city, 0, INT32_MAX, 50}); });
+    return protocol::build_packet([&](auto b) {
+        return protocol::make_cmd_get_city_msg(b, 1, {city, 0, INT32_MAX, 50});
+    });
 }
 
 Bytes search_request(std::int32_t city, const char* word)

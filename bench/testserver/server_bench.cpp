@@ -60,7 +60,8 @@ BENCHMARK_CAPTURE(BM_OneClient, search_in_a_city, search_request(500200, "没有
 // 1000 searches at once, again as soon as they are answered.
 class Abuse {
 public:
-    Abuse(std::uint16_t port, bool slow, bool burst) : burst_(port)
+    Abuse(std::uint16_t port, bool slow, bool burst)
+        : burst_(port)
     {
         // The burst comes from a real user; the slow connections are the ones that give way.
         burst_.send_all(login_request("hz01", "hz01pass"));

@@ -39,9 +39,8 @@ qint64 longest_stall_ms(int ms)
     qint64 longest = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-        longest = std::max(longest, since_last.restart() - probe_interval_ms);
-    });
+    QObject::connect(&probe, &QTimer::timeout, &loop,
+                     [&] { longest = std::max(longest, since_last.restart() - probe_interval_ms); });
     since_last.start();
     probe.start(probe_interval_ms);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -123,8 +122,8 @@ int main(int argc, char** argv)
     });
     dialog.exec();
 
-    std::printf("longest stall of the event loop over %d s: good line %lld ms, server gone %lld ms\n",
-                phase_ms / 1000, static_cast<long long>(good), static_cast<long long>(outage));
+    std::printf("longest stall of the event loop over %d s: good line %lld ms, server gone %lld ms\n", phase_ms / 1000,
+                static_cast<long long>(good), static_cast<long long>(outage));
     std::printf("logged in again after the line came back: %lld ms, with a dialog open %lld ms\n",
                 static_cast<long long>(back), static_cast<long long>(back_behind_dialog));
     return 0;

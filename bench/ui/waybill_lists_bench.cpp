@@ -28,7 +28,8 @@ std::unique_ptr<lists_test::OfflineStation> station_with(int count)
         msgs.push_back(lists_test::waybill(100000 + i, "电子元件 " + std::to_string(i) + "箱"));
     for (std::size_t first = 0; first < msgs.size(); first += 50) {
         std::vector<protocol::TClientMsg> load(msgs.begin() + static_cast<std::ptrdiff_t>(first),
-                                               msgs.begin() + static_cast<std::ptrdiff_t>(std::min(first + 50, msgs.size())));
+                                               msgs.begin() +
+                                                   static_cast<std::ptrdiff_t>(std::min(first + 50, msgs.size())));
         station->arrive(std::move(load), static_cast<std::int32_t>(first));
     }
     return station;
@@ -54,7 +55,8 @@ void feed_rebind(benchmark::State& state, bool repaint)
         if (repaint)
             QCoreApplication::processEvents();
     }
-    state.counters["rows"] = static_cast<double>(feed.findChild<QTableView*>("StringGrid_msg_list")->model()->rowCount());
+    state.counters["rows"] =
+        static_cast<double>(feed.findChild<QTableView*>("StringGrid_msg_list")->model()->rowCount());
 }
 
 void BM_FeedRebind(benchmark::State& state)

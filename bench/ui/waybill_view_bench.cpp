@@ -8,7 +8,6 @@
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "datamodule/tdm.h"
 #include "ui/common/look.h"
 #include "ui/common/qt_translation.h"
-#include "ui/main/frm_main.h"
 #include "ui/main/frm_busy_prompt.h"
+#include "ui/main/frm_main.h"
 
 #include <QApplication>
 

@@ -42,9 +42,9 @@ bool readable_settings(const std::filesystem::path& file, platform::StringList& 
 } // namespace
 
 TDM::TDM(TDMSetup setup)
-    : _local_setting_filename(settings_file(setup)),
-      _credentials(setup.credentials),
-      _progress(setup.progress)
+    : _local_setting_filename(settings_file(setup))
+    , _credentials(setup.credentials)
+    , _progress(setup.progress)
 {
     load_local_setting();
     _client = std::make_unique<protocol::TClient>();
@@ -73,7 +73,8 @@ bool TDM::load_local_setting()
         _local_setting_unread = false;
         return note_settings_outcome(true);
     }
-    _local_setting_unread = _local_setting_filename.empty() || !readable_settings(_local_setting_filename, _local_setting);
+    _local_setting_unread =
+        _local_setting_filename.empty() || !readable_settings(_local_setting_filename, _local_setting);
     if (_local_setting_unread)
         return note_settings_outcome(false);
     if (_local_setting.index_of_name(password_key) < 0)

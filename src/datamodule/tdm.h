@@ -97,7 +97,6 @@ public:
     // asked since the failures began: the user is told once, not at every city change.
     bool settings_failure_untold();
 
-
     // The kept password, answered later (empty when none is kept or the store gives no answer
     // in time); none of these waits for the credential store.
     void remembered_password(std::function<void(const std::string&)> answer);

@@ -18,8 +18,8 @@ std::string test_user_record(const std::string& city, const std::string& station
     record += "User_petname=" + station + "\r\n";
     record += "User_realname=" + station + "\r\n";
     record += "User_cityid=" + city;
-    for (const char* key : {"User_state", "User_type", "User_addr", "User_corp", "User_tel", "User_moveno",
-                            "User_tel3", "User_tel4"})
+    for (const char* key :
+         {"User_state", "User_type", "User_addr", "User_corp", "User_tel", "User_moveno", "User_tel3", "User_tel4"})
         record += std::string("\r\n") + key + "=1";
     return record;
 }
@@ -64,7 +64,7 @@ LoginOutcome TDM::login(const std::string& user, const std::string& pass, const 
         bool saved = save_login(user);
         out = {true, "", !read || !saved};
     } else {
-        out.msg = r                                                  ? "登陆失败(" + r->msg + ")！"
+        out.msg = r                                                 ? "登陆失败(" + r->msg + ")！"
                   : r.failure() == protocol::WaitFailure::line_down ? connect_failed_text
                                                                     : "登陆失败！";
     }

@@ -3,8 +3,8 @@
 #include "platform/ansi_kernels.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <optional>
 #include <stdexcept>
@@ -18,7 +18,8 @@ namespace {
 // conversion, and iconv state must not be shared between threads.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
@@ -28,8 +29,7 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // skip_bad(in) tells how many input bytes one unconvertible character occupies.
-    template <class SkipBad>
-    std::string convert(std::string_view in, const std::string& replacement, SkipBad skip_bad)
+    template <class SkipBad> std::string convert(std::string_view in, const std::string& replacement, SkipBad skip_bad)
     {
         std::string out;
         out.resize(in.size() * 2 + 8);

@@ -19,10 +19,12 @@ static_assert(std::endian::native == std::endian::little, "the wire format is li
 class ByteWriter {
 public:
     explicit ByteWriter(std::span<std::uint8_t> buffer, std::size_t position = 0)
-        : buffer_(buffer), pos_(position) {}
+        : buffer_(buffer)
+        , pos_(position)
+    {
+    }
 
-    template <class T>
-    void put(T value)
+    template <class T> void put(T value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         put_bytes(&value, sizeof value);
@@ -60,10 +62,13 @@ private:
 class ByteReader {
 public:
     explicit ByteReader(std::span<const std::uint8_t> data, std::size_t position = 0)
-        : data_(data), pos_(position), failed_(position > data.size()) {}
+        : data_(data)
+        , pos_(position)
+        , failed_(position > data.size())
+    {
+    }
 
-    template <class T>
-    T get()
+    template <class T> T get()
     {
         static_assert(std::is_trivially_copyable_v<T>);
         T value{};

@@ -69,8 +69,13 @@ TDateTime system_now()
     std::tm local{};
     if (local_fields(static_cast<std::time_t>(since_epoch / 1000), local)) {
         // A leap second (60) is no second of a date-time.
-        CalendarTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       std::min(local.tm_sec, 59), static_cast<int>(since_epoch % 1000)};
+        CalendarTime c{local.tm_year + 1900,
+                       local.tm_mon + 1,
+                       local.tm_mday,
+                       local.tm_hour,
+                       local.tm_min,
+                       std::min(local.tm_sec, 59),
+                       static_cast<int>(since_epoch % 1000)};
         if (auto t = date_time_of(c))
             return *t;
     }
@@ -121,9 +126,9 @@ std::optional<CalendarTime> calendar_time(TDateTime t)
 
 std::optional<TDateTime> date_time_of(const CalendarTime& c)
 {
-    const bool in_range = c.year >= 1 && c.year <= 9999 && c.month >= 1 && c.month <= 12 && c.day >= 1 &&
-                          c.day <= 31 && c.hour >= 0 && c.hour < 24 && c.minute >= 0 && c.minute < 60 &&
-                          c.second >= 0 && c.second < 60 && c.millisecond >= 0 && c.millisecond < 1000;
+    const bool in_range = c.year >= 1 && c.year <= 9999 && c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31 &&
+                          c.hour >= 0 && c.hour < 24 && c.minute >= 0 && c.minute < 60 && c.second >= 0 &&
+                          c.second < 60 && c.millisecond >= 0 && c.millisecond < 1000;
     if (!in_range)
         return std::nullopt;
     const std::int64_t unix_days = days_from_civil({c.year, c.month, c.day});

@@ -38,14 +38,10 @@ std::optional<std::string> decode_marked(std::string_view bytes, TextEncoding& e
 std::string encode(const std::string& utf8, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8Bom:
-        return std::string(bom_utf8) + utf8;
-    case TextEncoding::Utf16LeBom:
-        return std::string(bom_utf16le) + utf8_to_utf16(utf8, false);
-    case TextEncoding::Utf16BeBom:
-        return std::string(bom_utf16be) + utf8_to_utf16(utf8, true);
-    case TextEncoding::Ansi:
-        break;
+    case TextEncoding::Utf8Bom: return std::string(bom_utf8) + utf8;
+    case TextEncoding::Utf16LeBom: return std::string(bom_utf16le) + utf8_to_utf16(utf8, false);
+    case TextEncoding::Utf16BeBom: return std::string(bom_utf16be) + utf8_to_utf16(utf8, true);
+    case TextEncoding::Ansi: break;
     }
     return utf8_to_ansi(utf8);
 }

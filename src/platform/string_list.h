@@ -28,8 +28,7 @@ public:
     const std::string& operator[](std::size_t i) const { return entries_.at(i).text; }
     const std::any& object(std::size_t i) const { return entries_.at(i).object; }
     // The attached object as T, or T{} when none or another type is attached.
-    template <class T>
-    T object_as(std::size_t i) const
+    template <class T> T object_as(std::size_t i) const
     {
         const T* p = std::any_cast<T>(&entries_.at(i).object);
         return p ? *p : T{};

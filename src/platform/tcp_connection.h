@@ -2,8 +2,8 @@
 
 #include "platform/wakeup.h"
 
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>

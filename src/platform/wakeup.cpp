@@ -7,7 +7,8 @@
 
 namespace platform {
 
-Wakeup::Wakeup() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+Wakeup::Wakeup()
+    : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (fd_ < 0)
         throw std::runtime_error("no wake-up signal for the connection thread");

@@ -7,18 +7,17 @@
 #include "protocol/replies.h"
 #include "protocol/socket_thread.h"
 
-
 namespace protocol {
 
 TClient::TClient()
-    : _create_time(platform::now()),
-      _connect_time(_create_time - platform::one_day),
-      _login_time(_create_time - platform::one_day),
-      _get_city_msg_time(_create_time - platform::one_day),
-      _add_msg_time(_create_time - platform::one_day),
-      _get_flow_no_refresh_time(_create_time - platform::one_day),
-      _last_receive_time(_create_time - platform::one_day),
-      _last_send_time(_create_time - platform::one_day)
+    : _create_time(platform::now())
+    , _connect_time(_create_time - platform::one_day)
+    , _login_time(_create_time - platform::one_day)
+    , _get_city_msg_time(_create_time - platform::one_day)
+    , _add_msg_time(_create_time - platform::one_day)
+    , _get_flow_no_refresh_time(_create_time - platform::one_day)
+    , _last_receive_time(_create_time - platform::one_day)
+    , _last_send_time(_create_time - platform::one_day)
 {
 }
 
@@ -89,8 +88,8 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
     auto r = read_cmd_result(packet);
     if (!r)
         return;
-    auto result = std::make_unique<TCMD_Result>(
-        TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
+    auto result =
+        std::make_unique<TCMD_Result>(TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
     const TCMD_Result& stored = *result;
     if (r->cmd == cmd_search || r->cmd == cmd_search_msg)
         end_search_answer(*result);
@@ -111,8 +110,8 @@ void TClient::on_json_result(std::span<const std::uint8_t> packet)
     auto r = read_cmd_json(packet);
     if (!r)
         return;
-    store_result(std::make_unique<TCMD_Result>(TCMD_Result{platform::now(), cmd_json_action, r->seq, 0, 0,
-                                                           std::move(r->text)}));
+    store_result(
+        std::make_unique<TCMD_Result>(TCMD_Result{platform::now(), cmd_json_action, r->seq, 0, 0, std::move(r->text)}));
 }
 
 void TClient::on_data_action(std::span<const std::uint8_t> packet)

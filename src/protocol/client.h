@@ -111,16 +111,15 @@ public:
     WaitResult search_msg_and_wait(const SearchMsgRequest& filter, int timeout);
     // Searches the logged-in station's own waybills.
     RequestNo search_msg_my(std::int32_t login_city_id, const SearchMsgRequest& filter);
-    WaitResult search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
-                                              int timeout);
+    WaitResult search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter, int timeout);
     RequestNo get_path(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
                        std::int32_t allow_same_city);
-    WaitResult get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
-                                             std::int32_t max_path, std::int32_t allow_same_city, int timeout);
+    WaitResult get_path_msg_and_wait(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+                                     std::int32_t allow_same_city, int timeout);
     RequestNo data_action(const std::string& action, const std::string& p1, const std::string& p2,
                           const std::string& p3);
-    WaitResult data_action_and_wait(const std::string& action, const std::string& p1,
-                                            const std::string& p2, const std::string& p3, int timeout);
+    WaitResult data_action_and_wait(const std::string& action, const std::string& p1, const std::string& p2,
+                                    const std::string& p3, int timeout);
     RequestNo deal(std::int64_t id, std::int32_t data, const std::string& deal_param);
     WaitResult deal_wait(std::int64_t id, std::int32_t data, const std::string& deal_param, int timeout);
     RequestNo change_status(std::int64_t id, std::int32_t status);

@@ -22,7 +22,8 @@ RequestNo TClient::search(const SearchRequest& params)
     SearchRequest r = params;
     r.time = platform::now();
     r.user = _user;
-    auto no = queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search(b, seq, r); });
+    auto no =
+        queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search(b, seq, r); });
     if (no)
         ++_msg_add_count;
     return no;
@@ -60,7 +61,8 @@ RequestNo TClient::json_login()
     _logined = false;
     _login_time = platform::now();
     std::string json = make_login_json(_user, _pass, _softtype, _client_version);
-    return queue_request(json_buffer_size(json), [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
+    return queue_request(json_buffer_size(json),
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
 }
 
 WaitResult TClient::json_login_and_wait(int timeout)
@@ -71,7 +73,8 @@ WaitResult TClient::json_login_and_wait(int timeout)
 RequestNo TClient::json_action(const std::string& param)
 {
     std::string json = params_to_json(param);
-    return queue_request(json_buffer_size(json), [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
+    return queue_request(json_buffer_size(json),
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_json(b, seq, json); });
 }
 
 WaitResult TClient::json_action_and_wait(const std::string& param, int timeout)

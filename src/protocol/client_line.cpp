@@ -209,8 +209,7 @@ void TClient::do_on_send(TSocketThread& thread)
         _last_send_time = platform::now();
 }
 
-RequestNo TClient::build_packet_into(std::vector<std::uint8_t>& out, const Builder& build,
-                                     std::size_t buffer_size)
+RequestNo TClient::build_packet_into(std::vector<std::uint8_t>& out, const Builder& build, std::size_t buffer_size)
 {
     std::vector<std::uint8_t> buffer(buffer_size);
     std::int32_t seq = _flow_no + 1;

@@ -33,8 +33,7 @@ std::unique_ptr<TClientMsg> TClientMsg::clone()
     return copy;
 }
 
-void TClientMsg::get_action(platform::StringList& sl, std::string_view login_station,
-                            std::int32_t user_cityid) const
+void TClientMsg::get_action(platform::StringList& sl, std::string_view login_station, std::int32_t user_cityid) const
 {
     sl.clear();
     const auto step = next_step(*this, login_station, user_cityid);
@@ -44,9 +43,18 @@ void TClientMsg::get_action(platform::StringList& sl, std::string_view login_sta
     sl.add(std::to_string(rule.code) + ":" + std::string(rule.caption));
 }
 
-bool TClientMsg::have_path() const { return !names_none(path()); }
-bool TClientMsg::have_station_from() const { return !names_none(station_from()); }
-bool TClientMsg::have_station_to() const { return !names_none(station_to()); }
+bool TClientMsg::have_path() const
+{
+    return !names_none(path());
+}
+bool TClientMsg::have_station_from() const
+{
+    return !names_none(station_from());
+}
+bool TClientMsg::have_station_to() const
+{
+    return !names_none(station_to());
+}
 
 bool TClientMsg::check_city_id_in_path(std::int32_t cid) const
 {
@@ -89,12 +97,30 @@ std::string TClientMsg::get_begin_end_station() const
     return pieces.front() + std::string(route_separator) + pieces.back();
 }
 
-std::string TClientMsg::get_from_address() const { return join_address(fromcity1(), {}, {}, sendaddr()); }
-std::string TClientMsg::get_from_address_short() const { return join_address(fromcity1(), {}, {}, {}); }
-std::string TClientMsg::get_to_address() const { return join_address(tocity1(), {}, {}, recaddr()); }
-std::string TClientMsg::get_to_address_short() const { return join_address(tocity1(), {}, {}, {}); }
-std::string TClientMsg::get_app_text() const { return std::string(tocity1()) + '\r' + std::string(recaddr()); }
-std::string TClientMsg::get_app_detail() const { return std::string(rectel()) + '\r' + std::string(recname()); }
+std::string TClientMsg::get_from_address() const
+{
+    return join_address(fromcity1(), {}, {}, sendaddr());
+}
+std::string TClientMsg::get_from_address_short() const
+{
+    return join_address(fromcity1(), {}, {}, {});
+}
+std::string TClientMsg::get_to_address() const
+{
+    return join_address(tocity1(), {}, {}, recaddr());
+}
+std::string TClientMsg::get_to_address_short() const
+{
+    return join_address(tocity1(), {}, {}, {});
+}
+std::string TClientMsg::get_app_text() const
+{
+    return std::string(tocity1()) + '\r' + std::string(recaddr());
+}
+std::string TClientMsg::get_app_detail() const
+{
+    return std::string(rectel()) + '\r' + std::string(recname());
+}
 
 std::string msg_id_to_str(platform::TDateTime, std::int64_t id)
 {
@@ -122,8 +148,7 @@ void join_address_part(std::string& result, std::string& last, std::string_view 
     last = part;
 }
 
-std::string join_address(std::string_view a1, std::string_view a2, std::string_view a3,
-                         std::string_view a4)
+std::string join_address(std::string_view a1, std::string_view a2, std::string_view a3, std::string_view a4)
 {
     std::string result, last;
     for (auto part : {a1, a2, a3, a4})

@@ -26,8 +26,7 @@ public:
 
     // Fills sl with at most one line "code:caption": the status step that the user of
     // login_station (in city user_cityid) may take next.
-    void get_action(platform::StringList& sl, std::string_view login_station,
-                    std::int32_t user_cityid) const;
+    void get_action(platform::StringList& sl, std::string_view login_station, std::int32_t user_cityid) const;
 
     bool have_path() const;
     bool have_station_from() const;
@@ -54,8 +53,7 @@ std::string get_statue_name(std::int32_t statue);
 
 // Joins address parts without separators, dropping empty parts and a part that repeats the
 // one appended just before it.
-std::string join_address(std::string_view a1, std::string_view a2, std::string_view a3,
-                         std::string_view a4);
+std::string join_address(std::string_view a1, std::string_view a2, std::string_view a3, std::string_view a4);
 // One step of join_address: appends part to result unless it is empty or equals last.
 void join_address_part(std::string& result, std::string& last, std::string_view part);
 

@@ -51,7 +51,8 @@ RequestNo TClient::search_msg(const SearchMsgRequest& filter)
     r.city_id = _city_id;
     r.start_id = 0;
     r.count = 50;
-    return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
+    return queue_request(request_buffer_size,
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
 }
 
 WaitResult TClient::search_msg_and_wait(const SearchMsgRequest& filter, int timeout)
@@ -67,11 +68,11 @@ RequestNo TClient::search_msg_my(std::int32_t login_city_id, const SearchMsgRequ
     r.count = 50;
     r.is_mymsg = true;
     r.my_station = _user;
-    return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
+    return queue_request(request_buffer_size,
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_search_msg(b, seq, r); });
 }
 
-WaitResult TClient::search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter,
-                                                   int timeout)
+WaitResult TClient::search_msg_my_and_wait(std::int32_t login_city_id, const SearchMsgRequest& filter, int timeout)
 {
     return write_for_result(timeout, search_msg_my(login_city_id, filter));
 }
@@ -83,8 +84,8 @@ RequestNo TClient::get_path(const std::string& s_from, const std::string& s_to, 
     return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_get_path(b, seq, r); });
 }
 
-WaitResult TClient::get_path_msg_and_wait(const std::string& s_from, const std::string& s_to,
-                                                  std::int32_t max_path, std::int32_t allow_same_city, int timeout)
+WaitResult TClient::get_path_msg_and_wait(const std::string& s_from, const std::string& s_to, std::int32_t max_path,
+                                          std::int32_t allow_same_city, int timeout)
 {
     if (s_from == s_to)
         return nullptr;
@@ -96,11 +97,12 @@ RequestNo TClient::data_action(const std::string& action, const std::string& p1,
 {
     _data_action.clear();
     DataActionRequest r{action, p1, p2, p3};
-    return queue_request(request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_data_action(b, seq, r); });
+    return queue_request(request_buffer_size,
+                         [&](Buffer b, std::int32_t seq) { return make_cmd_data_action(b, seq, r); });
 }
 
-WaitResult TClient::data_action_and_wait(const std::string& action, const std::string& p1,
-                                                 const std::string& p2, const std::string& p3, int timeout)
+WaitResult TClient::data_action_and_wait(const std::string& action, const std::string& p1, const std::string& p2,
+                                         const std::string& p3, int timeout)
 {
     WaitResult r = write_for_result(timeout, data_action(action, p1, p2, p3));
     if (r)

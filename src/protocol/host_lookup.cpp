@@ -13,8 +13,7 @@ std::string addr_to_str(std::uint32_t address, bool swap)
     if (swap)
         address = htonl(address);
     const auto* b = reinterpret_cast<const unsigned char*>(&address);
-    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
-           std::to_string(b[3]);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
 }
 
 std::string join_addresses(const std::vector<std::uint32_t>& addresses, bool all)

@@ -15,7 +15,10 @@ constexpr std::uint32_t trimmed_on_load = 1u << TMsg::t_path | 1u << TMsg::t_sta
 
 } // namespace
 
-TMsg::TMsg() : _rec{} {}
+TMsg::TMsg()
+    : _rec{}
+{
+}
 
 void TMsg::set_text(Text t, std::string_view v)
 {

@@ -29,9 +29,25 @@ class TMsg : public TRec {
 public:
     // The eighteen texts, in the order in which they travel.
     enum Text : std::size_t {
-        t_msg, t_station, t_station_from, t_station_to, t_path, t_fromcity1, t_sendaddr, t_tocity1,
-        t_recaddr, t_goodsunit, t_goodsname, t_addtion, t_sendname, t_sendtel, t_recname, t_rectel,
-        t_interface_msgid, t_interface_userid, text_count
+        t_msg,
+        t_station,
+        t_station_from,
+        t_station_to,
+        t_path,
+        t_fromcity1,
+        t_sendaddr,
+        t_tocity1,
+        t_recaddr,
+        t_goodsunit,
+        t_goodsname,
+        t_addtion,
+        t_sendname,
+        t_sendtel,
+        t_recname,
+        t_rectel,
+        t_interface_msgid,
+        t_interface_userid,
+        text_count
     };
 
     TMsg();

@@ -15,7 +15,8 @@ void init_head(std::span<std::uint8_t> buffer, std::int64_t id, std::uint16_t co
 }
 
 PacketWriter::PacketWriter(std::span<std::uint8_t> buffer, std::int64_t id, std::uint16_t code)
-    : buffer_(buffer), w_(buffer, head_size)
+    : buffer_(buffer)
+    , w_(buffer, head_size)
 {
     if (buffer.size() < head_size)
         w_.fail();

@@ -41,8 +41,7 @@ std::span<std::uint8_t> packet_scratch();
 // Runs a builder on a buffer of the largest packet size and returns the packet's bytes;
 // empty when the builder refused. The bytes are copied out of the scratch buffer so that a
 // packet holds only its own size, however many are kept.
-template <class Build>
-std::vector<std::uint8_t> build_packet(Build&& build)
+template <class Build> std::vector<std::uint8_t> build_packet(Build&& build)
 {
     auto scratch = packet_scratch();
     auto size = build(scratch);

@@ -83,8 +83,7 @@ std::optional<std::size_t> make_cmd_get_path(Buffer buffer, std::int32_t seq, co
     return w.finish();
 }
 
-std::optional<std::size_t> make_cmd_flow_no_refresh(Buffer buffer, std::int32_t seq,
-                                                    std::span<const std::int64_t> ids)
+std::optional<std::size_t> make_cmd_flow_no_refresh(Buffer buffer, std::int32_t seq, std::span<const std::int64_t> ids)
 {
     PacketWriter w(buffer, seq, cmd_get_flow_no_refresh);
     w.cmd_put_int(static_cast<std::int32_t>(ids.size()));

@@ -88,8 +88,7 @@ std::optional<std::size_t> make_cmd_get_city_msg(Buffer buffer, std::int32_t seq
 std::optional<std::size_t> make_cmd_search(Buffer buffer, std::int32_t seq, const SearchRequest& r);
 std::optional<std::size_t> make_cmd_search_msg(Buffer buffer, std::int32_t seq, const SearchMsgRequest& r);
 std::optional<std::size_t> make_cmd_get_path(Buffer buffer, std::int32_t seq, const GetPathRequest& r);
-std::optional<std::size_t> make_cmd_flow_no_refresh(Buffer buffer, std::int32_t seq,
-                                                    std::span<const std::int64_t> ids);
+std::optional<std::size_t> make_cmd_flow_no_refresh(Buffer buffer, std::int32_t seq, std::span<const std::int64_t> ids);
 std::optional<std::size_t> make_cmd_get_msg(Buffer buffer, std::int32_t seq, const GetMsgRequest& r);
 std::optional<std::size_t> make_cmd_change_status(Buffer buffer, std::int32_t seq, const ChangeStatusRequest& r);
 std::optional<std::size_t> make_cmd_data_action(Buffer buffer, std::int32_t seq, const DataActionRequest& r);

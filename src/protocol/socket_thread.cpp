@@ -97,8 +97,8 @@ void TSocketThread::run_passes(platform::TcpConnection& tcp)
         // Packets already buffered (left by a full batch) are read at once: waiting would only
         // wake for bytes still to come.
         const auto wait_ms = tcp.input_buffer_size() >= head_size ? 0
-                             : packets > 0                         ? quiet_gap_ms - quiet_ms(last_read)
-                                                                   : idle_wait_ms;
+                             : packets > 0                        ? quiet_gap_ms - quiet_ms(last_read)
+                                                                  : idle_wait_ms;
         if (wait_ms > 0)
             tcp.wait_for_input(static_cast<int>(wait_ms), _wakeup);
     }

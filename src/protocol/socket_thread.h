@@ -69,7 +69,10 @@ protected:
 private:
     void call_do_send();
     void call_on_cmd();
-    void sync_on_cmd() { synchronize([this] { call_on_cmd(); }); }
+    void sync_on_cmd()
+    {
+        synchronize([this] { call_on_cmd(); });
+    }
     void run_passes(platform::TcpConnection& tcp);
     void line_closed(int packets);
     bool read_packet(platform::TcpConnection& tcp);

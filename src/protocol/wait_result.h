@@ -37,8 +37,14 @@ enum class WaitFailure {
 // whether an answer came keeps reading "if (!r)" and "r->msg".
 class WaitResult {
 public:
-    WaitResult(const TCMD_Result* result) : result_(result) {}
-    WaitResult(WaitFailure failure) : failure_(failure) {}
+    WaitResult(const TCMD_Result* result)
+        : result_(result)
+    {
+    }
+    WaitResult(WaitFailure failure)
+        : failure_(failure)
+    {
+    }
 
     operator const TCMD_Result*() const { return result_; }
     const TCMD_Result* operator->() const { return result_; }

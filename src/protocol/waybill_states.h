@@ -27,7 +27,7 @@ enum class WaybillStep { deal, approve_transfer, receive, depart, arrive, delive
 
 struct StepRule {
     WaybillStep step;
-    std::int32_t code;      // the state the step leads to; 0 for taking the waybill
+    std::int32_t code; // the state the step leads to; 0 for taking the waybill
     std::string_view caption;
 };
 

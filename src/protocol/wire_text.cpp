@@ -52,7 +52,8 @@ void put_texts(platform::ByteWriter& w, std::string_view all, std::span<const st
     std::uint8_t* p = out;
     for (std::uint32_t end : ends) {
         char* gbk = reinterpret_cast<char*>(p + count_size);
-        std::size_t n = static_cast<std::size_t>(platform::ansi_kernels::utf8_to_ansi(text + begin, text + end, gbk) - gbk);
+        std::size_t n =
+            static_cast<std::size_t>(platform::ansi_kernels::utf8_to_ansi(text + begin, text + end, gbk) - gbk);
         begin = end;
         if (n > std::numeric_limits<std::uint16_t>::max())
             return w.fail();

@@ -61,8 +61,8 @@ void RegionDirectory::load_address_table()
     address_list_.reserve(rows.size());
     address_dict_.reserve(rows.size());
     for (const RegionRow& row : rows)
-        add_address(row.code, std::string(row.province), std::string(row.city), std::string(row.county),
-                    row.longitude, row.latitude, 0);
+        add_address(row.code, std::string(row.province), std::string(row.city), std::string(row.county), row.longitude,
+                    row.latitude, 0);
 }
 
 const TAddressInformation& RegionDirectory::add_address(std::int32_t id, std::string province, std::string city,

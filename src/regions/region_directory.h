@@ -28,14 +28,10 @@ struct AddressNames {
 // Lets the name dictionaries be searched with a string_view, so a lookup allocates nothing.
 struct TextKeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept
-    {
-        return std::hash<std::string_view>{}(key);
-    }
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
-template <class T>
-using TextKeyMap = std::unordered_map<std::string, T, TextKeyHash, std::equal_to<>>;
+template <class T> using TextKeyMap = std::unordered_map<std::string, T, TextKeyHash, std::equal_to<>>;
 
 // China's administrative divisions: the rows of the region table, the provinces that own their
 // cities, and the lookups by code and by name. Read-only once built; every object handed out
@@ -54,9 +50,8 @@ public:
     // Replaces every row (and drops the tree) by the built-in table.
     void load_address_table();
     // Throws std::logic_error when the code is already present, leaving the table unchanged.
-    const TAddressInformation& add_address(std::int32_t id, std::string province, std::string city,
-                                           std::string county, double longitude, double latitude,
-                                           std::int32_t id_ex);
+    const TAddressInformation& add_address(std::int32_t id, std::string province, std::string city, std::string county,
+                                           double longitude, double latitude, std::int32_t id_ex);
     // Rebuilds provinces, cities and dictionaries from the rows. Throws std::logic_error when a
     // row names a province or city that has no row of its own.
     void build_address_tree();

@@ -6,8 +6,7 @@
 namespace regions {
 namespace {
 
-template <class Map, class Key>
-auto find_value(const Map& map, const Key& key) -> typename Map::mapped_type
+template <class Map, class Key> auto find_value(const Map& map, const Key& key) -> typename Map::mapped_type
 {
     const auto it = map.find(key);
     return it == map.end() ? nullptr : it->second;
@@ -16,7 +15,8 @@ auto find_value(const Map& map, const Key& key) -> typename Map::mapped_type
 // Empties the list and holds its notifications, so that a bound control redraws once per fill.
 class Refill {
 public:
-    explicit Refill(platform::StringList& list) : list_(list)
+    explicit Refill(platform::StringList& list)
+        : list_(list)
     {
         list_.begin_update();
         list_.clear();

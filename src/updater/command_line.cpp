@@ -3,7 +3,10 @@
 namespace updater {
 namespace {
 
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool is_blank(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 // Skips blanks and empty quote pairs that stand before an argument.
 std::size_t skip_separators(std::string_view text, std::size_t i)

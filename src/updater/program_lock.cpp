@@ -46,7 +46,10 @@ bool byte_free(int fd, off_t byte)
 
 } // namespace
 
-std::string lock_file_for(const std::string& program_path) { return program_path + ".lock"; }
+std::string lock_file_for(const std::string& program_path)
+{
+    return program_path + ".lock";
+}
 
 bool hold_program_lock(const std::string& program_path)
 {
@@ -61,7 +64,10 @@ bool hold_program_lock(const std::string& program_path)
     return true;
 }
 
-UpdaterLock::UpdaterLock(const std::string& program_path) : fd_(open_lock_file(program_path)) {}
+UpdaterLock::UpdaterLock(const std::string& program_path)
+    : fd_(open_lock_file(program_path))
+{
+}
 
 UpdaterLock::~UpdaterLock()
 {
@@ -69,8 +75,14 @@ UpdaterLock::~UpdaterLock()
         close(fd_);
 }
 
-bool UpdaterLock::claim() { return fd_ >= 0 && lock_byte(fd_, F_WRLCK, updater_byte); }
+bool UpdaterLock::claim()
+{
+    return fd_ >= 0 && lock_byte(fd_, F_WRLCK, updater_byte);
+}
 
-bool UpdaterLock::try_take_program() { return fd_ >= 0 && lock_byte(fd_, F_WRLCK, program_byte); }
+bool UpdaterLock::try_take_program()
+{
+    return fd_ >= 0 && lock_byte(fd_, F_WRLCK, program_byte);
+}
 
 } // namespace updater

@@ -14,7 +14,8 @@ namespace {
 // Sets an environment variable for one scope and puts the old value back.
 class EnvVar {
 public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name)
+    EnvVar(const char* name, std::optional<std::string> value)
+        : name_(name)
     {
         if (const char* old = std::getenv(name))
             old_ = old;

@@ -183,9 +183,12 @@ TEST_F(Login, TestLoginBuildsTheStationRecordWithoutAskingTheServer)
         EXPECT_EQ(client.city_id(), c.city_id);
         const std::string city = c.city_id == -1 ? "" : c.login_city_id;
         EXPECT_EQ(client.user_info().text(),
-                  "User_id=" + std::string(c.user_id) + "\r\nUser_name=北京西站\r\nUser_petname=北京西站\r\n"
-                  "User_realname=北京西站\r\nUser_cityid=" + city + "\r\nUser_state=1\r\nUser_type=1\r\n"
-                  "User_addr=1\r\nUser_corp=1\r\nUser_tel=1\r\nUser_moveno=1\r\nUser_tel3=1\r\nUser_tel4=1\r\n");
+                  "User_id=" + std::string(c.user_id) +
+                      "\r\nUser_name=北京西站\r\nUser_petname=北京西站\r\n"
+                      "User_realname=北京西站\r\nUser_cityid=" +
+                      city +
+                      "\r\nUser_state=1\r\nUser_type=1\r\n"
+                      "User_addr=1\r\nUser_corp=1\r\nUser_tel=1\r\nUser_moveno=1\r\nUser_tel3=1\r\nUser_tel4=1\r\n");
         EXPECT_EQ(client.user_info().count(), 13u);
         auto file = saved_settings();
         EXPECT_EQ(file.value("login_city_id"), c.login_city_id);

@@ -23,15 +23,19 @@ TEST(Ansi, UnrepresentableAndInvalidBecomeQuestionMarks)
         std::string out;
     };
     const Case to_gbk[] = {
-        {"a😀b", "a?b"},        // no GBK form
-        {"x\xE4\xB8", "x?"},    // truncated UTF-8 at the end
-        {"\xFF" "c", "?c"},     // a byte that starts no UTF-8 sequence
+        {"a😀b", "a?b"},      // no GBK form
+        {"x\xE4\xB8", "x?"}, // truncated UTF-8 at the end
+        {"\xFF"
+         "c",
+         "?c"}, // a byte that starts no UTF-8 sequence
     };
     for (const auto& c : to_gbk)
         EXPECT_EQ(utf8_to_ansi(c.in), c.out) << c.in;
 
-    EXPECT_EQ(ansi_to_utf8("\xB1"), "?");         // lead byte without its trail byte
-    EXPECT_EQ(ansi_to_utf8("\xFF" "ab"), "?ab");  // not a GBK byte
+    EXPECT_EQ(ansi_to_utf8("\xB1"), "?"); // lead byte without its trail byte
+    EXPECT_EQ(ansi_to_utf8("\xFF"
+                           "ab"),
+              "?ab"); // not a GBK byte
 }
 
 TEST(Ansi, Utf16BothByteOrders)
@@ -152,7 +156,10 @@ TEST(Ansi, APrivateCharacterKeepsTheRestInStepAndGoesBackUnchanged)
     EXPECT_EQ(ansi_to_utf8("\xAA\xA1" + zhang_san_li_si), "\uE000张三李四");
     EXPECT_EQ(utf8_to_ansi("\uE000张三李四"), "\xAA\xA1" + zhang_san_li_si);
     // Bytes that are no GBK character become one '?' each and take nothing after them along.
-    EXPECT_EQ(ansi_to_utf8("\x81\x7F" "a"), "?\x7F" "a");
+    EXPECT_EQ(ansi_to_utf8("\x81\x7F"
+                           "a"),
+              "?\x7F"
+              "a");
     EXPECT_EQ(ansi_to_utf8("\xFF\xD5\xC5"), "?张");
 }
 
@@ -163,12 +170,22 @@ TEST(Ansi, BrokenUtf8BecomesOneQuestionMarkPerSequence)
         std::string out;
     };
     const Case cases[] = {
-        {"\xC0\x80" "a", "?a"},       // overlong
-        {"\xED\xA0\x80" "a", "?a"},   // a surrogate
-        {"\xE0\x8E\xB1" "a", "?a"},   // overlong three bytes for α, which GBK holds
-        {"\xF5\x80\x80\x80", "?"},    // no such lead byte
-        {"\x80" "a", "?a"},           // a lone continuation byte
-        {"\xE4\xB8" "a", "?a"},       // cut short before another character
+        {"\xC0\x80"
+         "a",
+         "?a"}, // overlong
+        {"\xED\xA0\x80"
+         "a",
+         "?a"}, // a surrogate
+        {"\xE0\x8E\xB1"
+         "a",
+         "?a"},                    // overlong three bytes for α, which GBK holds
+        {"\xF5\x80\x80\x80", "?"}, // no such lead byte
+        {"\x80"
+         "a",
+         "?a"}, // a lone continuation byte
+        {"\xE4\xB8"
+         "a",
+         "?a"}, // cut short before another character
     };
     for (const auto& c : cases)
         EXPECT_EQ(utf8_to_ansi(c.in), c.out) << c.in;
@@ -187,23 +204,20 @@ TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
     const Piece to_gbk[] = {
         {"张", "\xD5\xC5"},
         {"中华人民共和国", "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA"},
-        {"α", "\xA6\xC1"},           // two UTF-8 bytes
-        {"€", "\x80"},               // one GBK byte
-        {"\uE000", "\xAA\xA1"},      // user-defined area
-        {"😀", "?"},                 // no GBK form
-        {"\xFF", "?"},               // starts no sequence
-        {"\xC0\x80", "?"},           // overlong
-        {"\xE0\x8E\xB1", "?"},       // overlong three bytes
-        {"\xE4\xB8", "?"},           // cut short
+        {"α", "\xA6\xC1"},      // two UTF-8 bytes
+        {"€", "\x80"},          // one GBK byte
+        {"\uE000", "\xAA\xA1"}, // user-defined area
+        {"😀", "?"},             // no GBK form
+        {"\xFF", "?"},          // starts no sequence
+        {"\xC0\x80", "?"},      // overlong
+        {"\xE0\x8E\xB1", "?"},  // overlong three bytes
+        {"\xE4\xB8", "?"},      // cut short
     };
     const Piece to_utf8[] = {
-        {"\xD5\xC5", "张"},
-        {"\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", "中华人民共和国"},
-        {"\xA6\xC1", "α"},
-        {"\x80", "€"},
-        {"\xAA\xA1", "\uE000"},
-        {"\xFF", "?"},               // leads nothing
-        {"\x81\x7F", "?\x7F"},       // a lead byte without a trail byte
+        {"\xD5\xC5", "张"},     {"\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", "中华人民共和国"},
+        {"\xA6\xC1", "α"},      {"\x80", "€"},
+        {"\xAA\xA1", "\uE000"}, {"\xFF", "?"}, // leads nothing
+        {"\x81\x7F", "?\x7F"},                 // a lead byte without a trail byte
     };
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
     // Each piece followed by itself and by the next one.
@@ -227,7 +241,8 @@ TEST(Ansi, AsciiRunsOfEveryLengthAroundOtherCharacters)
         EXPECT_EQ(utf8_to_ansi(in), out) << in;
         EXPECT_EQ(platform::ansi_length(in), out.size()) << in;
     });
-    for_each_text(to_utf8, [](const std::string& in, const std::string& out) { EXPECT_EQ(ansi_to_utf8(in), out) << in; });
+    for_each_text(to_utf8,
+                  [](const std::string& in, const std::string& out) { EXPECT_EQ(ansi_to_utf8(in), out) << in; });
     // A lead byte at the very end has no trail byte to pair with.
     for (std::size_t before = 0; before <= 17; ++before)
         EXPECT_EQ(ansi_to_utf8(letters.substr(0, before) + "\xD5\xC5\xB1"), letters.substr(0, before) + "张?");

@@ -108,9 +108,9 @@ TEST(DateTime, ValuesThatAreNoDateTimeGiveNothing)
 TEST(DateTime, NowIsTheDesktopsWallClock)
 {
     InZone in("Asia/Shanghai"); // eight hours ahead of UTC all year round
-    const auto unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto unix_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const double utc = 25'569.0 + static_cast<double>(unix_ms) / ms_per_day;
     EXPECT_LT(milliseconds_between(now(), utc + 8.0 / 24), 1000);
 }

@@ -28,16 +28,16 @@ TEST(StringList, NameValueRules)
     StringList sl;
     sl.set_text("User_id=7\r\nuser_ID=8\nplain line\rCity=\xE4\xB8\x8A\xE6\xB5\xB7=x");
     EXPECT_EQ(sl.count(), 4u);
-    EXPECT_EQ(sl.value("USER_ID"), "7");        // case-insensitive, first match wins
-    EXPECT_EQ(sl.value("city"), "上海=x");      // value is everything after the first '='
-    EXPECT_EQ(sl.value("plain line"), "");      // a line without '=' has no name
+    EXPECT_EQ(sl.value("USER_ID"), "7");   // case-insensitive, first match wins
+    EXPECT_EQ(sl.value("city"), "上海=x"); // value is everything after the first '='
+    EXPECT_EQ(sl.value("plain line"), ""); // a line without '=' has no name
     EXPECT_EQ(sl.value("missing"), "");
 
-    sl.set_value("user_id", "9");               // replaces the first match in place
+    sl.set_value("user_id", "9"); // replaces the first match in place
     EXPECT_EQ(sl[0], "user_id=9");
-    sl.set_value("new", "1");                   // appends
+    sl.set_value("new", "1"); // appends
     EXPECT_EQ(sl[sl.count() - 1], "new=1");
-    sl.set_value("USER_ID", "");                // an empty value deletes the line
+    sl.set_value("USER_ID", ""); // an empty value deletes the line
     EXPECT_EQ(sl.value("user_id"), "8");
     sl.set_value("absent", "");
     EXPECT_EQ(sl.text(), "user_ID=8\r\nplain line\r\nCity=上海=x\r\nnew=1\r\n");

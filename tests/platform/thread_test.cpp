@@ -11,7 +11,10 @@ namespace {
 // Runs one call through synchronize and remembers where it ran and what came back.
 class OneCall : public platform::Thread {
 public:
-    explicit OneCall(bool fail) : fail_(fail) {}
+    explicit OneCall(bool fail)
+        : fail_(fail)
+    {
+    }
     ~OneCall() override { stop_and_wait(); }
 
     std::thread::id ran_on;

@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 using test_support::cmd_of;
 using test_support::FakePeer;
 using test_support::id_of;
-using test_support::result_for;
 using test_support::pump_until;
+using test_support::result_for;
 
 namespace {
 

@@ -47,10 +47,12 @@ struct LineTest : ::testing::Test {
     // The keep-alive's timer, played by the test's own loop.
     bool keep_until(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
-        return pump_until([&] {
-            client.keep_line();
-            return pred();
-        }, timeout);
+        return pump_until(
+            [&] {
+                client.keep_line();
+                return pred();
+            },
+            timeout);
     }
 
     // Logins are accepted with the answer the peer gives; every other request is answered.

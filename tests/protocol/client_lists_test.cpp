@@ -59,9 +59,9 @@ TEST_F(FeedClient, ALoadKeepsOnlyWaybillsThatConcernTheCity)
     client.do_on_cmd(batch({
         flow_list({{7, 1}, {20, 2}, {8, 3}, {11, 5}}),
         waybill({.id = 1, .city_id = shanghai}),
-        waybill({.id = 2, .city_id = nanjing}),                       // listed, elsewhere
+        waybill({.id = 2, .city_id = nanjing}), // listed, elsewhere
         waybill({.id = 3, .city_id = nanjing, .city_id_end = shanghai}),
-        waybill({.id = 4, .city_id = shanghai}),                      // not listed: city alone is not enough
+        waybill({.id = 4, .city_id = shanghai}), // not listed: city alone is not enough
         waybill({.id = 5, .city_id = beijing, .path_city_id = {beijing, shanghai, nanjing}}),
         waybill({.id = 6, .city_id = nanjing, .city_id_end = shanghai}), // not listed, ends here
         waybill({.id = 7, .city_id = beijing, .path_city_id = {beijing, shanghai}}),
@@ -82,12 +82,12 @@ TEST_F(FeedClient, ALoadKeepsOnlyWaybillsThatConcernTheCity)
 
 TEST_F(FeedClient, AWaybillThatIsAlreadyStoredIsDropped)
 {
-    client.do_on_cmd(batch({flow_list({{3, 1}, {4, 2}}), waybill({.id = 1, .city_id = shanghai, .statue = 103}),
-                            waybill({.id = 1, .city_id = shanghai, .statue = 101}),
-                            waybill({.id = 2, .city_id = shanghai})}));
+    client.do_on_cmd(
+        batch({flow_list({{3, 1}, {4, 2}}), waybill({.id = 1, .city_id = shanghai, .statue = 103}),
+               waybill({.id = 1, .city_id = shanghai, .statue = 101}), waybill({.id = 2, .city_id = shanghai})}));
     // An overlapping load sends the same waybill again.
-    client.do_on_cmd(batch({flow_list({{30, 1}}), waybill({.id = 1, .city_id = shanghai, .statue = 102}),
-                            result(cmd_get_city_msg)}));
+    client.do_on_cmd(batch(
+        {flow_list({{30, 1}}), waybill({.id = 1, .city_id = shanghai, .statue = 102}), result(cmd_get_city_msg)}));
 
     EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(in_feed(client, 1)->statue(), 103);
@@ -167,9 +167,9 @@ TEST_F(FeedClient, ALoadInFlightIsJudgedAgainstTheNewCity)
 {
     client.do_on_cmd(flow_list({{1, 1}, {2, 2}}));
     client.change_city(nanjing);
-    client.do_on_cmd(batch({waybill({.id = 1, .city_id = shanghai}),
-                            waybill({.id = 2, .city_id = shanghai, .city_id_end = nanjing}),
-                            result(cmd_get_city_msg)}));
+    client.do_on_cmd(
+        batch({waybill({.id = 1, .city_id = shanghai}), waybill({.id = 2, .city_id = shanghai, .city_id_end = nanjing}),
+               result(cmd_get_city_msg)}));
     EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{2}));
     EXPECT_TRUE(client.client_msg_search().empty());
 }

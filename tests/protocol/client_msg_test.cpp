@@ -35,10 +35,8 @@ const ActionCase action_cases[] = {
     {"open, no route, own city", false, 0, "_", "", "", "任意站", 110100, "0:成交确认"},
     {"open, no route, other city", false, 0, "_", "", "", "任意站", 120100, ""},
     {"open, empty route counts as a route", false, 0, "", "", "", "任意站", 120100, "0:成交确认"},
-    {"open, statue ignored", false, 102, "北京站->上海站", "北京站", "上海站", "上海站", 310100,
-     "0:成交确认"},
-    {"transfer approved by destination, case folded", true, 11, "", "", "abc货运站", "ABC货运站", 0,
-     "12:同意中转"},
+    {"open, statue ignored", false, 102, "北京站->上海站", "北京站", "上海站", "上海站", 310100, "0:成交确认"},
+    {"transfer approved by destination, case folded", true, 11, "", "", "abc货运站", "ABC货运站", 0, "12:同意中转"},
     {"transfer not approved by departure", true, 11, "", "abc货运站", "xyz货运站", "abc货运站", 0, ""},
     {"received at departure", true, 0, "", "北京站", "上海站", "北京站", 0, "103:已收件"},
     {"not received at destination", true, 0, "", "北京站", "上海站", "上海站", 0, ""},
@@ -91,19 +89,11 @@ TEST(ClientMsg, StateNameReadsTheDealFlagFirstAndNamesTheAskedStation)
         const char* login_user;
         const char* state;
     } cases[] = {
-        {false, 103, "abc站", "未成交"},
-        {false, 11, "abc站", "未成交"},
-        {true, 11, "abc站", "请求中转"},
+        {false, 103, "abc站", "未成交"},    {false, 11, "abc站", "未成交"},    {true, 11, "abc站", "请求中转"},
         {true, 11, "ABC站", "待同意中转"}, // exact comparison here, unlike the action list
-        {true, 11, "其他站", "待同意中转"},
-        {true, 12, "abc站", "已同意中转"},
-        {true, 100, "abc站", "已派件"},
-        {true, 101, "abc站", "已出发"},
-        {true, 102, "abc站", "已到达"},
-        {true, 103, "abc站", "已收件"},
-        {true, 0, "abc站", "已成交"},
-        {true, 7, "abc站", "已成交"},
-        {true, -1, "abc站", "已成交"},
+        {true, 11, "其他站", "待同意中转"}, {true, 12, "abc站", "已同意中转"}, {true, 100, "abc站", "已派件"},
+        {true, 101, "abc站", "已出发"},     {true, 102, "abc站", "已到达"},    {true, 103, "abc站", "已收件"},
+        {true, 0, "abc站", "已成交"},       {true, 7, "abc站", "已成交"},      {true, -1, "abc站", "已成交"},
     };
     for (const auto& c : cases) {
         TClientMsg m;
@@ -118,8 +108,8 @@ TEST(ClientMsg, StateNameReadsTheDealFlagFirstAndNamesTheAskedStation)
 
 TEST(ClientMsg, TypeNames)
 {
-    const std::pair<std::int32_t, const char*> cases[] = {
-        {1, "货源"}, {2, "车源"}, {3, "直达运单"}, {4, "中转运单"}, {0, ""}, {5, ""}};
+    const std::pair<std::int32_t, const char*> cases[] = {{1, "货源"},     {2, "车源"}, {3, "直达运单"},
+                                                          {4, "中转运单"}, {0, ""},     {5, ""}};
     for (auto [type, name] : cases) {
         TClientMsg m;
         m.set_type_id(type);
@@ -157,7 +147,7 @@ TEST(ClientMsg, RouteTexts)
 
 TEST(ClientMsg, StationsThatBeginWithAnUnderscoreAreMissing)
 {
-    const std::pair<const char*, bool> cases[] = {{"", true}, {"北京站", true}, {"_", false},
+    const std::pair<const char*, bool> cases[] = {{"", true},         {"北京站", true},  {"_", false},
                                                   {"_北京站", false}, {"北京_站", true}, {" _", true}};
     for (auto [text, present] : cases) {
         TClientMsg m;
@@ -235,7 +225,10 @@ TEST(ClientMsgClone, CopiesEverythingButTheFlowNumberAndReadsLikeAReceivedWaybil
     m.set_path(" 北京站->上海站\t");
     m.path_city_id = {110100, 310100, 0, 320100};
     m.city_flow_no = 812;
-    std::memcpy(m.mutable_rec().car_code, "\xBB\xA6" "A12345", 8);
+    std::memcpy(m.mutable_rec().car_code,
+                "\xBB\xA6"
+                "A12345",
+                8);
 
     auto copy = m.clone();
     ASSERT_TRUE(copy);

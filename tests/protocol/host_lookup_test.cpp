@@ -23,7 +23,8 @@ TEST(HostLookup, ResolvesNamesAndDottedAddresses)
 
 TEST(HostLookup, AllAddressesAreJoinedByCommasOrOnlyTheFirstIsTaken)
 {
-    const std::vector<std::uint32_t> addresses = {inet_addr("192.0.2.1"), inet_addr("192.0.2.2"), inet_addr("192.0.2.3")};
+    const std::vector<std::uint32_t> addresses = {inet_addr("192.0.2.1"), inet_addr("192.0.2.2"),
+                                                  inet_addr("192.0.2.3")};
     EXPECT_EQ(join_addresses(addresses, true), "192.0.2.1,192.0.2.2,192.0.2.3");
     EXPECT_EQ(join_addresses(addresses, false), "192.0.2.1");
     EXPECT_EQ(join_addresses({}, true), "");

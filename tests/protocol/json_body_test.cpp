@@ -11,12 +11,9 @@ TEST(JsonBody, LinesBecomeStringMembersInOrder)
         std::string json;
     };
     const Case cases[] = {
-        {{"b=2", "a=1"}, R"({"b":"2","a":"1"})"},
-        {{"=skipped", "no equals", "k=v=w"}, R"({"k":"v=w"})"},
-        {{"k=1", "k=2"}, R"({"k":"1","k":"2"})"},
-        {{"q=say \"hi\"\\\t"}, R"({"q":"say \"hi\"\\\t"})"},
-        {{"站=上海"}, R"({"站":"上海"})"},
-        {{}, "{}"},
+        {{"b=2", "a=1"}, R"({"b":"2","a":"1"})"}, {{"=skipped", "no equals", "k=v=w"}, R"({"k":"v=w"})"},
+        {{"k=1", "k=2"}, R"({"k":"1","k":"2"})"}, {{"q=say \"hi\"\\\t"}, R"({"q":"say \"hi\"\\\t"})"},
+        {{"站=上海"}, R"({"站":"上海"})"},        {{}, "{}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(strings_to_json(c.lines), c.json);

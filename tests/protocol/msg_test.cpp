@@ -56,7 +56,10 @@ TEST(Msg, EmptyWaybillHasTheSmallestForm)
 TEST(Msg, RoundTripKeepsEveryFieldAndChineseText)
 {
     TMsg m = full_waybill();
-    std::memcpy(m.mutable_rec().car_code, "\xBB\xA6" "A12345  ", 10); // 沪A12345 in GBK
+    std::memcpy(m.mutable_rec().car_code,
+                "\xBB\xA6"
+                "A12345  ",
+                10); // 沪A12345 in GBK
     auto bytes = saved(m);
     ASSERT_EQ(bytes.size(), m.serialised_size());
     EXPECT_EQ(bytes.size(), 12u + m.rec().Head_Rec.len);
@@ -81,8 +84,11 @@ TEST(Msg, ChangingOneTextLeavesTheOthersAlone)
         std::string value;
     };
     const Case cases[] = {
-        {TMsg::t_msg, "更长的货物说明文字"}, {TMsg::t_recaddr, ""}, {TMsg::t_goodsname, "x"},
-        {TMsg::t_interface_userid, "末尾"}, {TMsg::t_path, "上海站->北京站->广州站->深圳站"},
+        {TMsg::t_msg, "更长的货物说明文字"},
+        {TMsg::t_recaddr, ""},
+        {TMsg::t_goodsname, "x"},
+        {TMsg::t_interface_userid, "末尾"},
+        {TMsg::t_path, "上海站->北京站->广州站->深圳站"},
     };
     for (const auto& c : cases) {
         TMsg m = full_waybill();

@@ -13,7 +13,8 @@ using test_support::hex;
 
 TEST(Replies, ResultAnswersTheRequestNamedByTheLowFourBytes)
 {
-    auto p = hex("05 00 00 00 FF FF FF FF | C9 00 | 12 00 | 01 00 | 02 00 00 00 | 09 00 00 00 00 00 00 00 | 02 00 6F 6B");
+    auto p =
+        hex("05 00 00 00 FF FF FF FF | C9 00 | 12 00 | 01 00 | 02 00 00 00 | 09 00 00 00 00 00 00 00 | 02 00 6F 6B");
     auto r = read_cmd_result(p);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->seq, 5u);
@@ -25,7 +26,9 @@ TEST(Replies, ResultAnswersTheRequestNamedByTheLowFourBytes)
 
 TEST(Replies, BuiltPacketsReadBack)
 {
-    auto result = build_packet([](Buffer b) { return make_reply_result(b, {3, 1, 1, 77, "User_id=1\r\nUser_realname=上海站"}); });
+    auto result = build_packet([](Buffer b) {
+        return make_reply_result(b, {3, 1, 1, 77, "User_id=1\r\nUser_realname=上海站"});
+    });
     auto r = read_cmd_result(result);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->msg, "User_id=1\r\nUser_realname=上海站");
@@ -35,7 +38,9 @@ TEST(Replies, BuiltPacketsReadBack)
     EXPECT_EQ(json->seq, 4u);
     EXPECT_EQ(json->text, R"({"a":"b"})");
 
-    auto da = read_cmd_data_action(build_packet([](Buffer b) { return make_reply_data_action(b, {6, "a", "行\t", "c", ""}); }));
+    auto da = read_cmd_data_action(build_packet([](Buffer b) {
+        return make_reply_data_action(b, {6, "a", "行\t", "c", ""});
+    }));
     ASSERT_TRUE(da);
     EXPECT_EQ(da->s2, "行\t");
     EXPECT_EQ(da->s4, "");
@@ -86,11 +91,13 @@ TEST(Replies, FlowNoRefreshWritesIntoTheCallersArrayOnly)
 TEST(Replies, MalformedServerPacketsAreUnreadable)
 {
     // A result whose text claims more bytes than the packet holds.
-    EXPECT_FALSE(read_cmd_result(hex("01 00 00 00 00 00 00 00 | C9 00 | 10 00 | 01 00 | 01 00 00 00 | 00 00 00 00 00 00 00 00 | 09 00 41 42")));
+    EXPECT_FALSE(read_cmd_result(
+        hex("01 00 00 00 00 00 00 00 | C9 00 | 10 00 | 01 00 | 01 00 00 00 | 00 00 00 00 00 00 00 00 | 09 00 41 42")));
     // A result cut short: the header's length is larger than the bytes.
     EXPECT_FALSE(read_cmd_result(hex("01 00 00 00 00 00 00 00 | C9 00 | 10 00 | 01 00")));
     // A flow list whose count runs past the packet.
-    EXPECT_FALSE(read_cmd_city_flow_list(hex("00 00 00 00 00 00 00 00 | C8 00 | 12 00 | 03 00 | 05 00 00 00 | 01 00 00 00 02 00 00 00 00 00 00 00")));
+    EXPECT_FALSE(read_cmd_city_flow_list(
+        hex("00 00 00 00 00 00 00 00 | C8 00 | 12 00 | 03 00 | 05 00 00 00 | 01 00 00 00 02 00 00 00 00 00 00 00")));
     EXPECT_FALSE(read_cmd_city_flow_list(hex("00 00 00 00 00 00 00 00 | C8 00 | 06 00 | 03 00 | 00 00 00 80")));
     EXPECT_FALSE(read_cmd_notify(hex("00 00 00 00 00 00 00 00 | C8 00 | 02 00 | 03 00")));
     EXPECT_FALSE(read_cmd_data_action(hex("00 00 00 00")));

@@ -88,9 +88,11 @@ const Case cases[] = {
          c.search_msg_my(320100, search_filter());
      },
      "01 00 00 00 00 00 00 00 | 06 00 | 34 00 | 64 E2 04 00 | 00 00 00 00 00 00 00 00 | E8 03 00 00 00 00 00 00 |"
-     "32 00 00 00 | 01 00 61 | 00 00 | 01 00 62 | 00 00 | 01 00 6B | 01 00 00 00 | 02 00 D5 BE | 02 00 31 32 | 01 00 31"},
+     "32 00 00 00 | 01 00 61 | 00 00 | 01 00 62 | 00 00 | 01 00 6B | 01 00 00 00 | 02 00 D5 BE | 02 00 31 32 | 01 00 "
+     "31"},
     {"route query", [](TClient& c) { c.get_path("甲", "乙", 3, 1); },
-     "01 00 00 00 00 00 00 00 | 07 00 | 18 00 | 00 00 00 00 10 F9 E5 40 | 02 00 BC D7 | 02 00 D2 D2 | 03 00 00 00 | 01 00 00 00"},
+     "01 00 00 00 00 00 00 00 | 07 00 | 18 00 | 00 00 00 00 10 F9 E5 40 | 02 00 BC D7 | 02 00 D2 D2 | 03 00 00 00 | 01 "
+     "00 00 00"},
     {"status refresh",
      [](TClient& c) {
          c.add_flow_no_refresh(0x0123456789AB);
@@ -171,9 +173,9 @@ TEST(RequestBytes, PublishSendsTheRecordThenTheTextsAndTheRoute)
         std::copy(b.begin(), b.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset));
     };
     put(0, "01 00 00 00 00 00 00 00 | 02 00 | 3F 01"); // 272 + 47 body bytes
-    put(64, "65 00 00 00");                           // statue
-    put(72, "00 00 00 00 00 00 29 40");               // weight
-    put(168, "2F 00 00 00");                          // ex_data_len
+    put(64, "65 00 00 00");                            // statue
+    put(72, "00 00 00 00 00 00 29 40");                // weight
+    put(168, "2F 00 00 00");                           // ex_data_len
     auto texts = hex("02 00 BB F5 | 01 00 53 | 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 | 54 BB 04 00");
     expected.insert(expected.end(), texts.begin(), texts.end());

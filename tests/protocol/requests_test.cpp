@@ -12,8 +12,7 @@ using test_support::hex;
 
 namespace {
 
-template <class Build>
-std::vector<std::uint8_t> packet(Build build)
+template <class Build> std::vector<std::uint8_t> packet(Build build)
 {
     return build_packet(build);
 }
@@ -29,9 +28,13 @@ TEST(Requests, ExamplePacketsByteForByte)
 {
     EXPECT_EQ(packet([](Buffer b) { return make_cmd_echo(b, 7); }),
               hex("07 00 00 00 00 00 00 00 | 00 00 | 04 00 | 01 00 00 00"));
-    EXPECT_EQ(packet([](Buffer b) { return make_cmd_change_status(b, 3, {123456, 101}); }),
+    EXPECT_EQ(packet([](Buffer b) {
+                  return make_cmd_change_status(b, 3, {123456, 101});
+              }),
               hex("03 00 00 00 00 00 00 00 | 0A 00 | 0C 00 | 40 E2 01 00 00 00 00 00 | 65 00 00 00"));
-    EXPECT_EQ(packet([](Buffer b) { return make_cmd_get_city_msg(b, 1, {440100, 0, 2147483647, 50}); }),
+    EXPECT_EQ(packet([](Buffer b) {
+                  return make_cmd_get_city_msg(b, 1, {440100, 0, 2147483647, 50});
+              }),
               hex("01 00 00 00 00 00 00 00 | 03 00 | 10 00 | 24 B7 06 00 | 00 00 00 00 | FF FF FF 7F | 32 00 00 00"));
 }
 
@@ -43,14 +46,30 @@ TEST(Requests, BodySizesFollowTheLayout)
         std::uint16_t body;
     };
     const Case cases[] = {
-        {"login", packet([](Buffer b) { return make_cmd_login(b, 1, {"ab", "c", "1", "2017-05-25"}); }), 8 + 14},
+        {"login", packet([](Buffer b) {
+             return make_cmd_login(b, 1, {"ab", "c", "1", "2017-05-25"});
+         }),
+         8 + 14},
         {"search", packet([](Buffer b) { return make_cmd_search(b, 1, SearchRequest{}); }), 76},
         {"search_msg", packet([](Buffer b) { return make_cmd_search_msg(b, 1, SearchMsgRequest{}); }), 44},
-        {"get_path", packet([](Buffer b) { return make_cmd_get_path(b, 1, {0, "甲", "乙", 3, 1}); }), 20 + 4},
-        {"flow_no_refresh", packet([](Buffer b) { return make_cmd_flow_no_refresh(b, 1, std::vector<std::int64_t>{}); }), 4},
-        {"get_msg", packet([](Buffer b) { return make_cmd_get_msg(b, 1, {5, 1}); }), 12},
-        {"data_action", packet([](Buffer b) { return make_cmd_data_action(b, 1, {"get_station", "1", "", ""}); }), 8 + 12},
-        {"deal", packet([](Buffer b) { return make_cmd_deal(b, 1, {5, 9, "x"}); }), 14 + 1},
+        {"get_path", packet([](Buffer b) {
+             return make_cmd_get_path(b, 1, {0, "甲", "乙", 3, 1});
+         }),
+         20 + 4},
+        {"flow_no_refresh",
+         packet([](Buffer b) { return make_cmd_flow_no_refresh(b, 1, std::vector<std::int64_t>{}); }), 4},
+        {"get_msg", packet([](Buffer b) {
+             return make_cmd_get_msg(b, 1, {5, 1});
+         }),
+         12},
+        {"data_action", packet([](Buffer b) {
+             return make_cmd_data_action(b, 1, {"get_station", "1", "", ""});
+         }),
+         8 + 12},
+        {"deal", packet([](Buffer b) {
+             return make_cmd_deal(b, 1, {5, 9, "x"});
+         }),
+         14 + 1},
         {"select_app_msg", packet([](Buffer b) { return make_cmd_select_app_msg(b, 1, "ab"); }), 4},
         {"json", packet([](Buffer b) { return make_cmd_json(b, 1, "{}"); }), 4},
     };

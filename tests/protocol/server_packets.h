@@ -77,12 +77,15 @@ inline Bytes notify(std::uint16_t code)
 
 inline Bytes result(std::uint16_t cmd, std::int64_t id_msg = 0, std::uint32_t seq = 0)
 {
-    return protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_result(b, {seq, cmd, 1, id_msg, ""}); });
+    return protocol::build_packet([&](protocol::Buffer b) {
+        return protocol::make_reply_result(b, {seq, cmd, 1, id_msg, ""});
+    });
 }
 
 inline Bytes refresh_answer(const std::vector<std::int64_t>& values)
 {
-    return protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_flow_no_refresh(b, 0, values); });
+    return protocol::build_packet(
+        [&](protocol::Buffer b) { return protocol::make_reply_flow_no_refresh(b, 0, values); });
 }
 
 // A whole city load in one hand-over: the list, every listed waybill with flow numbers

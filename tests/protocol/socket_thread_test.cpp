@@ -201,7 +201,7 @@ TEST(SocketThread, AZeroLengthBodyIsAWholePacketAndElevenBytesAreNone)
     r.thread->start();
     ASSERT_TRUE(peer.wait_for_connections(1));
     std::vector<std::uint8_t> empty_body(head_size, 0); // a header whose length is 0
-    empty_body[8] = 7;                                   // any command
+    empty_body[8] = 7;                                  // any command
     peer.send(empty_body);
     ASSERT_TRUE(pump_until([&] { return r.batches.size() == 1; }));
     EXPECT_EQ(r.batches[0], 1u);

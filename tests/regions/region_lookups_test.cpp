@@ -10,7 +10,10 @@
 namespace regions {
 namespace {
 
-const RegionDirectory& directory() { return region_directory(); }
+const RegionDirectory& directory()
+{
+    return region_directory();
+}
 
 std::vector<std::string> texts(const platform::StringList& list)
 {
@@ -60,9 +63,9 @@ TEST(CodeLookups, KnowOnlyTheirOwnLevel)
 {
     struct Case {
         int code;
-        const char* province;   // get_province's name, "" for none
-        const char* city_name;  // get_city_name, "" for none
-        const char* full_name;  // get_full_city_name
+        const char* province;  // get_province's name, "" for none
+        const char* city_name; // get_city_name, "" for none
+        const char* full_name; // get_full_city_name
     };
     const Case cases[] = {
         {130000, "河北省", "", ""},
@@ -116,7 +119,7 @@ TEST(GetXianList, TrimsTheKeyAndLeavesTheListEmptyForAnUnknownOne)
     const Case cases[] = {
         {" 河北省石家庄市 ", true},
         {"\t\r\n河北省石家庄市\x01\x1f", true},
-        {"北京市密云县", false},  // a city, but one without counties
+        {"北京市密云县", false}, // a city, but one without counties
         {"河北省 石家庄市", false},
         {"石家庄市", false},
         {"河北省", false},

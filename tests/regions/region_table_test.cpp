@@ -9,7 +9,10 @@
 namespace regions {
 namespace {
 
-const RegionDirectory& directory() { return region_directory(); }
+const RegionDirectory& directory()
+{
+    return region_directory();
+}
 
 TEST(RegionTable, HoldsEveryRowOnceInRisingCodeOrder)
 {
@@ -105,7 +108,8 @@ TEST(AddAddress, LevelFollowsWhichNamesAreGiven)
         const char* county;
         int level;
     };
-    const Case cases[] = {{"", "", 1}, {"石家庄市", "", 2}, {"", "密云县", 2}, {"县", "崇明县", 3}, {"石家庄市", "市辖区", 3}};
+    const Case cases[] = {
+        {"", "", 1}, {"石家庄市", "", 2}, {"", "密云县", 2}, {"县", "崇明县", 3}, {"石家庄市", "市辖区", 3}};
     RegionDirectory fresh;
     int code = 100;
     for (const Case& c : cases) {

@@ -7,7 +7,10 @@
 namespace regions {
 namespace {
 
-const RegionDirectory& directory() { return region_directory(); }
+const RegionDirectory& directory()
+{
+    return region_directory();
+}
 
 TEST(RegionTree, Holds31ProvincesAnd367CitiesWith3121CountyRows)
 {
@@ -62,7 +65,7 @@ TEST(RegionTree, ProvincesHoldTheirCitiesAndCounties)
         std::size_t county_rows;
     };
     const Case cases[] = {
-        {110000, 3, 16}, {120000, 4, 15}, {310000, 2, 18}, {500000, 22, 19},
+        {110000, 3, 16},   {120000, 4, 15},   {310000, 2, 18}, {500000, 22, 19},
         {130000, 11, 183}, {440000, 21, 142}, {460000, 3, 25}, {650000, 15, 101},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ inline constexpr double ms_per_day = 86'400'000.0;
 // Holds the core's clock at a time the test sets; restores the system clock when it goes.
 class FixedClock {
 public:
-    explicit FixedClock(platform::TDateTime at) : now_(std::make_shared<std::atomic<double>>(at))
+    explicit FixedClock(platform::TDateTime at)
+        : now_(std::make_shared<std::atomic<double>>(at))
     {
         platform::set_clock([now = now_] { return now->load(); });
     }
@@ -64,7 +65,8 @@ public:
     AdvancedClock()
     {
         platform::set_clock([base = platform::now(), start = std::chrono::steady_clock::now(), ahead = ahead_ms_] {
-            const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const auto ran =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             return base + static_cast<double>(ran.count() + ahead->load()) / ms_per_day;
         });
     }

@@ -70,8 +70,7 @@ std::vector<FakePeer::Bytes> FakePeer::packets() const
     return packets_;
 }
 
-template <class Pred>
-bool FakePeer::wait(Pred pred, std::chrono::milliseconds timeout) const
+template <class Pred> bool FakePeer::wait(Pred pred, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, pred);

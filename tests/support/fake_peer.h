@@ -46,8 +46,7 @@ private:
     void run();
     void read_from_client();
     void close_client();
-    template <class Pred>
-    bool wait(Pred pred, std::chrono::milliseconds timeout) const;
+    template <class Pred> bool wait(Pred pred, std::chrono::milliseconds timeout) const;
 
     int listen_fd_ = -1;
     int client_fd_ = -1;

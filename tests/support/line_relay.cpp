@@ -52,7 +52,8 @@ struct LineRelay::Pair {
     }
 };
 
-LineRelay::LineRelay(std::uint16_t server_port) : server_port_(server_port)
+LineRelay::LineRelay(std::uint16_t server_port)
+    : server_port_(server_port)
 {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr = loopback(0);

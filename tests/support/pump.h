@@ -9,8 +9,7 @@ namespace test_support {
 
 // The test's main thread stands in for the event loop: it runs the socket thread's
 // hand-overs until the condition holds.
-template <class Pred>
-bool pump_until(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+template <class Pred> bool pump_until(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
-
 namespace testserver_test {
 namespace {
 
@@ -38,7 +37,9 @@ TEST_F(DeadlineTest, UnfinishedAndSilentConnectionsAreDroppedPastTheirDeadlines)
     auto start = clock.now();
     auto active = logged_in(sh01);
     auto half = connect();
-    auto login = protocol::build_packet([](auto b) { return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"}); });
+    auto login = protocol::build_packet([](auto b) {
+        return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"});
+    });
     half->send_bytes(std::span(login).first(login.size() / 2));
     auto silent = connect();
     // Connections are accepted in the order they came, and a newly accepted one's bytes are read

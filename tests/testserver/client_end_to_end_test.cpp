@@ -98,8 +98,8 @@ TEST_F(ClientEndToEndTest, LoginPublishAndCityFeed)
     EXPECT_EQ(record.value("User_realname"), "上海浦东站");
 
     protocol::TClientMsg msg;
-    static_cast<protocol::TMsg&>(msg) = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100},
-                                                     "端到端测试货物");
+    static_cast<protocol::TMsg&>(msg) =
+        make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "端到端测试货物");
     const protocol::WaitResult published = client_.add_msg_and_wait(msg, 5000);
     ASSERT_TRUE(published);
     ASSERT_EQ(published->v, 1) << published->msg;
@@ -123,8 +123,8 @@ TEST_F(ClientEndToEndTest, EveryRequestOfTheClientIsAnswered)
     ASSERT_TRUE(log_in("sh01", "sh01pass"));
     client_.set_user(sh01.station); // as the data module does after a login
     protocol::TClientMsg msg;
-    static_cast<protocol::TMsg&>(msg) = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100},
-                                                     "全流程测试货物");
+    static_cast<protocol::TMsg&>(msg) =
+        make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "全流程测试货物");
     const protocol::WaitResult published = client_.add_msg_and_wait(msg, 5000);
     ASSERT_TRUE(published && published->v == 1);
     auto id = published->id_msg;

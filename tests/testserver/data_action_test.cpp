@@ -132,10 +132,14 @@ TEST_F(DataActionTest, RouteQueryAnswersWithRouteLines)
         {"江苏省南京市", 1, true, {"310100|上海浦东站>320100|南京鼓楼站:300"}},
         {"江苏省南京市\t鼓楼区", 1, true, {"310100|上海浦东站>320100|南京鼓楼站:300"}},
         {"江苏省南京市\t江宁区", 1, true, {}},
-        {"北京市市辖区", 2, false,
+        {"北京市市辖区",
+         2,
+         false,
          {"310100|上海浦东站>110100|北京朝阳站:1250", "310100|上海浦东站>320100|南京鼓楼站>110100|北京朝阳站:1300"}},
         {"浙江省杭州市", 2, false, {"310100|上海浦东站>330100|杭州西湖站:180"}},
-        {"浙江省杭州市", 2, true,
+        {"浙江省杭州市",
+         2,
+         true,
          {"310100|上海浦东站>330100|杭州西湖站:180",
           "310100|上海浦东站>320100|南京鼓楼站>320100|南京江宁站>330100|杭州滨江站:580"}},
         {"火星省某市", 1, true, {}},
@@ -156,9 +160,9 @@ struct BookCase {
     const char* del;
     std::size_t seeded;
     std::string new_line;
-    std::string new_key;      // the key the new record gets
-    std::string listed_new;   // how the new record lists
-    std::string edited_line;  // saved with the new key as the old key
+    std::string new_key;     // the key the new record gets
+    std::string listed_new;  // how the new record lists
+    std::string edited_line; // saved with the new key as the old key
     std::string listed_edit;
     std::vector<std::string> bad_new_lines;
 };
@@ -205,22 +209,40 @@ TEST_P(RecordBookTest, AddListEditAndDeleteOwnRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RecordBookTest,
-    ::testing::Values(
-        BookCase{"operators", "search_oper_list", "save_oper", "del_oper", 2,
-                 "新增\t1001\t13912345678\t张三\t男\t abc \t上海\tsecret\t", "0003",
-                 "0003\t1001\t13912345678\t张三\t男\t0\t上海\t\t",
-                 "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
-                 "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
-                 {"新增\t1001\t139\t张三\t男\t30\t上海\t", "0001\t1001\t139\t重复\t男\t30\t上海\tpw\t"}},
-        BookCase{"drivers", "search_driver_list", "save_driver", "del_driver", 2,
-                 "110101199001011234\t0\t13800000000\t赵六\t男\t35\t北京\t", "110101199001011234",
-                 "110101199001011234\t1001\t13800000000\t赵六\t男\t35\t北京\t",
-                 "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
-                 "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
-                 {"11010119900101123\t0\t138\t短号\t男\t35\t北京\t", "310115198503120011\t0\t1\t重复\t男\t1\t1\t"}},
-        BookCase{"cars", "search_car_list", "save_car", "del_car", 2, "京A-12345\t0\t大货车\t10\t", "京A-12345",
-                 "京A-12345\t1001\t大货车\t10\t", "京A-12345\t1001\t冷藏车\t8吨\t", "京A-12345\t1001\t冷藏车\t0\t",
-                 {"\t0\t大货车\t10\t", "沪A-D1234\t0\t重复\t1\t", "京B-1\t0\t大货车\t"}}),
+    ::testing::Values(BookCase{"operators",
+                               "search_oper_list",
+                               "save_oper",
+                               "del_oper",
+                               2,
+                               "新增\t1001\t13912345678\t张三\t男\t abc \t上海\tsecret\t",
+                               "0003",
+                               "0003\t1001\t13912345678\t张三\t男\t0\t上海\t\t",
+                               "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
+                               "0003\t1001\t13912345678\t张三丰\t男\t30\t上海\t\t",
+                               {"新增\t1001\t139\t张三\t男\t30\t上海\t", "0001\t1001\t139\t重复\t男\t30\t上海\tpw\t"}},
+                      BookCase{"drivers",
+                               "search_driver_list",
+                               "save_driver",
+                               "del_driver",
+                               2,
+                               "110101199001011234\t0\t13800000000\t赵六\t男\t35\t北京\t",
+                               "110101199001011234",
+                               "110101199001011234\t1001\t13800000000\t赵六\t男\t35\t北京\t",
+                               "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
+                               "110101199001011234\t1001\t13800000000\t赵六\t男\t36\t天津\t",
+                               {"11010119900101123\t0\t138\t短号\t男\t35\t北京\t",
+                                "310115198503120011\t0\t1\t重复\t男\t1\t1\t"}},
+                      BookCase{"cars",
+                               "search_car_list",
+                               "save_car",
+                               "del_car",
+                               2,
+                               "京A-12345\t0\t大货车\t10\t",
+                               "京A-12345",
+                               "京A-12345\t1001\t大货车\t10\t",
+                               "京A-12345\t1001\t冷藏车\t8吨\t",
+                               "京A-12345\t1001\t冷藏车\t0\t",
+                               {"\t0\t大货车\t10\t", "沪A-D1234\t0\t重复\t1\t", "京B-1\t0\t大货车\t"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataActionTest, AnOperatorsPasswordIsKeptButNeverListed)

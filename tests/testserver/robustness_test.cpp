@@ -55,7 +55,8 @@ TEST_F(RobustnessTest, MalformedRequestsCloseOnlyTheirOwnConnection)
         Bytes bytes;
     } cases[] = {
         {"a string count past the packet", packet(protocol::cmd_login, overrun_string())},
-        {"a login body with bytes left over", [&] {
+        {"a login body with bytes left over",
+         [&] {
              auto body = login_body();
              body.push_back(0);
              return packet(protocol::cmd_login, body);
@@ -63,7 +64,8 @@ TEST_F(RobustnessTest, MalformedRequestsCloseOnlyTheirOwnConnection)
         {"an echo whose body is too short", packet(protocol::cmd_echo, {1, 0})},
         {"a waybill shorter than its fixed part", packet(protocol::cmd_add_msg, Bytes(100, 0))},
         {"a status refresh whose count overruns", packet(protocol::cmd_get_flow_no_refresh, {5, 0, 0, 0, 1, 2})},
-        {"a length that swallows the next request", [] {
+        {"a length that swallows the next request",
+         [] {
              Bytes body{1, 0, 0, 0};
              auto next = protocol::build_packet([](auto buf) { return protocol::make_cmd_echo(buf, 2); });
              body.insert(body.end(), next.begin(), next.end());
@@ -85,8 +87,9 @@ TEST_F(RobustnessTest, HalfPacketsAndGarbageDisturbNobodyElse)
     auto waiting = std::make_unique<TestClient>(server_->port());
     waiting->send_bytes(Bytes{0x01, 0x00, 0x00}); // a short header, then nothing
     auto half = std::make_unique<TestClient>(server_->port());
-    auto login = protocol::build_packet(
-        [](auto b) { return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"}); });
+    auto login = protocol::build_packet([](auto b) {
+        return protocol::make_cmd_login(b, 1, {"sh01", "sh01pass", "1", "v"});
+    });
     half->send_bytes(std::span(login).first(login.size() / 2)); // half a packet, then a disconnect
     half.reset();
 

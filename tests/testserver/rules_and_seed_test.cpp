@@ -1,10 +1,10 @@
+#include "build_paths.h"
 #include "command_line.h"
 #include "place_names.h"
 #include "request_layout.h"
 #include "seed_loader.h"
 #include "station_rules.h"
 #include "store.h"
-#include "build_paths.h"
 
 #include "server_fixture.h"
 
@@ -78,17 +78,31 @@ TEST(RequestLayout, EveryRequestTheClientBuildsFillsItsBodyExactly)
     std::vector<std::int64_t> ids{1, 2, 3};
     std::vector<Bytes> packets{
         build_packet([](auto b) { return make_cmd_echo(b, 1); }),
-        build_packet([](auto b) { return make_cmd_login(b, 1, {"u", "p", "1", "v"}); }),
+        build_packet([](auto b) {
+            return make_cmd_login(b, 1, {"u", "p", "1", "v"});
+        }),
         build_packet([&](auto b) { return m.save(b); }),
-        build_packet([](auto b) { return make_cmd_get_city_msg(b, 1, {310100, 0, 9, 50}); }),
+        build_packet([](auto b) {
+            return make_cmd_get_city_msg(b, 1, {310100, 0, 9, 50});
+        }),
         build_packet([&](auto b) { return make_cmd_search(b, 1, search); }),
         build_packet([&](auto b) { return make_cmd_search_msg(b, 1, search_msg); }),
-        build_packet([](auto b) { return make_cmd_get_path(b, 1, {0, "甲", "乙", 1, 1}); }),
+        build_packet([](auto b) {
+            return make_cmd_get_path(b, 1, {0, "甲", "乙", 1, 1});
+        }),
         build_packet([&](auto b) { return make_cmd_flow_no_refresh(b, 1, ids); }),
-        build_packet([](auto b) { return make_cmd_get_msg(b, 1, {5, 1}); }),
-        build_packet([](auto b) { return make_cmd_change_status(b, 1, {5, 101}); }),
-        build_packet([](auto b) { return make_cmd_data_action(b, 1, {"a", "b", "c", "d"}); }),
-        build_packet([](auto b) { return make_cmd_deal(b, 1, {5, 6, "路线"}); }),
+        build_packet([](auto b) {
+            return make_cmd_get_msg(b, 1, {5, 1});
+        }),
+        build_packet([](auto b) {
+            return make_cmd_change_status(b, 1, {5, 101});
+        }),
+        build_packet([](auto b) {
+            return make_cmd_data_action(b, 1, {"a", "b", "c", "d"});
+        }),
+        build_packet([](auto b) {
+            return make_cmd_deal(b, 1, {5, 6, "路线"});
+        }),
         build_packet([](auto b) { return make_cmd_select_app_msg(b, 1, "x"); }),
         build_packet([](auto b) { return make_cmd_action_app_msg(b, 1, "x"); }),
         build_packet([](auto b) { return make_cmd_json(b, 1, "{}"); }),
@@ -178,8 +192,12 @@ TEST(CommandLine, OptionsAndTheirMistakes)
     EXPECT_EQ(defaults.server.port, 27272);
     EXPECT_EQ(defaults.seed, "d.txt");
     EXPECT_EQ(parse_command_line({"4000"}, "d").server.port, 4000);
-    for (auto bad : std::vector<std::vector<std::string>>{{"--port"}, {"--port", "70000"}, {"--port", "x"}, {"--nope"},
-                                                                 {"--idle-deadline", "0"}, {"--packet-deadline", "soon"}})
+    for (auto bad : std::vector<std::vector<std::string>>{{"--port"},
+                                                          {"--port", "70000"},
+                                                          {"--port", "x"},
+                                                          {"--nope"},
+                                                          {"--idle-deadline", "0"},
+                                                          {"--packet-deadline", "soon"}})
         EXPECT_THROW(parse_command_line(bad, "d"), std::invalid_argument) << bad[0];
 }
 

@@ -66,9 +66,12 @@ TEST_F(SearchTest, CriteriaNarrowTheResult)
         m.set_recaddr(recaddr);
         return logged_in(u)->publish(m).id_msg;
     };
-    auto w1 = publish_to(sh01, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "筛选甲 苹果", "江苏省南京市鼓楼区", "湖南路1号");
-    auto w2 = publish_to(sh01, {"上海浦东站", "杭州西湖站"}, {310100, 330100}, "筛选乙 香蕉", "浙江省杭州市西湖区", "文三路2号");
-    auto w3 = publish_to(sh02, {"上海徐汇站", "北京海淀站"}, {310100, 110100}, "筛选丙 苹果", "北京市市辖区海淀区", "学院路3号");
+    auto w1 = publish_to(sh01, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "筛选甲 苹果", "江苏省南京市鼓楼区",
+                         "湖南路1号");
+    auto w2 = publish_to(sh01, {"上海浦东站", "杭州西湖站"}, {310100, 330100}, "筛选乙 香蕉", "浙江省杭州市西湖区",
+                         "文三路2号");
+    auto w3 = publish_to(sh02, {"上海徐汇站", "北京海淀站"}, {310100, 110100}, "筛选丙 苹果", "北京市市辖区海淀区",
+                         "学院路3号");
     ASSERT_EQ(logged_in(hz01)->deal(w2, hz01.id).v, hz01.id);
 
     auto own = [](const char* station, const char* statue) {

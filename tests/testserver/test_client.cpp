@@ -181,8 +181,9 @@ protocol::CmdResultReply TestClient::publish(protocol::TMsg m)
 
 Answer TestClient::city_load(std::int32_t city, std::int32_t first, std::int32_t last, std::int32_t count)
 {
-    return request(
-        [&](auto b, int seq) { return protocol::make_cmd_get_city_msg(b, seq, {city, first, last, count}); });
+    return request([&](auto b, int seq) {
+        return protocol::make_cmd_get_city_msg(b, seq, {city, first, last, count});
+    });
 }
 
 Answer TestClient::search(const protocol::SearchMsgRequest& q)
@@ -192,14 +193,12 @@ Answer TestClient::search(const protocol::SearchMsgRequest& q)
 
 protocol::CmdResultReply TestClient::change_status(std::int64_t id, std::int32_t status)
 {
-    return request([&](auto b, int seq) { return protocol::make_cmd_change_status(b, seq, {id, status}); })
-        .result();
+    return request([&](auto b, int seq) { return protocol::make_cmd_change_status(b, seq, {id, status}); }).result();
 }
 
 protocol::CmdResultReply TestClient::deal(std::int64_t id, std::int32_t user_id, const std::string& route)
 {
-    return request([&](auto b, int seq) { return protocol::make_cmd_deal(b, seq, {id, user_id, route}); })
-        .result();
+    return request([&](auto b, int seq) { return protocol::make_cmd_deal(b, seq, {id, user_id, route}); }).result();
 }
 
 Answer TestClient::get_msg(std::int64_t id, std::int32_t option)
@@ -219,8 +218,7 @@ std::vector<std::int64_t> TestClient::refresh(const std::vector<std::int64_t>& i
 Answer TestClient::data_action(const std::string& action, const std::string& p1, const std::string& p2,
                                const std::string& p3)
 {
-    return request(
-        [&](auto b, int seq) { return protocol::make_cmd_data_action(b, seq, {action, p1, p2, p3}); });
+    return request([&](auto b, int seq) { return protocol::make_cmd_data_action(b, seq, {action, p1, p2, p3}); });
 }
 
 protocol::CmdResultReply TestClient::get_path(const std::string& from, const std::string& to, std::int32_t max_path,

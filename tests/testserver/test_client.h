@@ -44,8 +44,7 @@ public:
 
     int next_seq() { return ++seq_; }
     // Sends a packet built by build(buffer, seq) and reads up to the packet that ends its answer.
-    template <class Build>
-    Answer request(Build&& build)
+    template <class Build> Answer request(Build&& build)
     {
         auto seq = next_seq();
         Bytes buffer(protocol::max_packet_size);
@@ -57,8 +56,7 @@ public:
 
     protocol::CmdResultReply login(const std::string& user, const std::string& pass);
     protocol::CmdResultReply publish(protocol::TMsg m);
-    Answer city_load(std::int32_t city, std::int32_t first = 0, std::int32_t last = INT32_MAX,
-                     std::int32_t count = 50);
+    Answer city_load(std::int32_t city, std::int32_t first = 0, std::int32_t last = INT32_MAX, std::int32_t count = 50);
     Answer search(const protocol::SearchMsgRequest& q);
     protocol::CmdResultReply change_status(std::int64_t id, std::int32_t status);
     protocol::CmdResultReply deal(std::int64_t id, std::int32_t user_id, const std::string& route = {});

@@ -31,7 +31,10 @@ protocol::TMsg read_waybill(TestClient& c, std::int64_t id)
 // Logged-in clients by account code, made on first use.
 class Clients {
 public:
-    explicit Clients(std::function<std::unique_ptr<TestClient>(const SeedUser&)> make) : make_(std::move(make)) {}
+    explicit Clients(std::function<std::unique_ptr<TestClient>(const SeedUser&)> make)
+        : make_(std::move(make))
+    {
+    }
     TestClient& operator[](const SeedUser& u)
     {
         auto& c = clients_[u.code];
@@ -82,8 +85,8 @@ TEST_F(WaybillFlowTest, CityLoadHonoursTheFlowRangeAndTheCount)
     auto f3 = all.flow_nos[3];
     struct Case {
         std::int32_t first, last, count;
-    } cases[] = {{0, INT32_MAX, 50}, {0, INT32_MAX, 2}, {f1, f3, 50}, {f1, f1, 50}, {f3 + 1000, INT32_MAX, 50},
-                 {0, INT32_MAX, 0}, {-5, f1, 50}};
+    } cases[] = {{0, INT32_MAX, 50},         {0, INT32_MAX, 2}, {f1, f3, 50}, {f1, f1, 50},
+                 {f3 + 1000, INT32_MAX, 50}, {0, INT32_MAX, 0}, {-5, f1, 50}};
     for (const auto& k : cases) {
         std::vector<std::int32_t> expected;
         for (auto f : all.flow_nos)
@@ -121,18 +124,14 @@ TEST_F(WaybillFlowTest, DirectWaybillMovesOnlyByTheStationsItsStateAllows)
         bool done;
         std::int64_t state_after;
     } steps[] = {
-        {&sh01, 103, false, 0},     // not concluded yet
-        {&nj01, 103, false, 0},
-        {&sh01, 0, false, 0},       // a deal is no status change
-        {&sh01, 103, true, 10103},  // the deal below comes first
-        {&nj01, 102, false, 10103}, // departure comes before arrival
-        {&nj01, 101, false, 10103}, // only the leg's start station dispatches
-        {&sh01, 101, true, 10101},
-        {&sh01, 102, false, 10101}, // only the leg's end station registers the arrival
-        {&nj01, 102, true, 10102},
-        {&sh01, 100, false, 10102},
-        {&nj01, 100, true, 10100},
-        {&nj01, 100, false, 10100}, // delivered is the end
+        {&sh01, 103, false, 0},                                 // not concluded yet
+        {&nj01, 103, false, 0},     {&sh01, 0, false, 0},       // a deal is no status change
+        {&sh01, 103, true, 10103},                              // the deal below comes first
+        {&nj01, 102, false, 10103},                             // departure comes before arrival
+        {&nj01, 101, false, 10103},                             // only the leg's start station dispatches
+        {&sh01, 101, true, 10101},  {&sh01, 102, false, 10101}, // only the leg's end station registers the arrival
+        {&nj01, 102, true, 10102},  {&sh01, 100, false, 10102},
+        {&nj01, 100, true, 10100},  {&nj01, 100, false, 10100}, // delivered is the end
         {&nj01, 103, false, 10100},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {

@@ -15,10 +15,10 @@ TEST(CommandLine, SplitsAsTheUpdaterReadsIt)
         {"vexlift.exe client client.puf /DUE", {"vexlift.exe", "client", "client.puf", "/DUE"}},
         {"  a \t b\r\n", {"a", "b"}},
         {"a \"my client\" \"my client.puf\"", {"a", "my client", "my client.puf"}},
-        {"a \"\" b", {"a", "b"}},                // an empty quoted argument is skipped
-        {"a x\"y z\"w", {"a", "x\"y z\"w"}},     // quotes inside stay
-        {"a \"open end", {"a", "\"open end"}},  // an unclosed quote runs to the end and stays
-        {"a \"", {"a", "\""}},                   // a lone quote is too short to lose anything
+        {"a \"\" b", {"a", "b"}},              // an empty quoted argument is skipped
+        {"a x\"y z\"w", {"a", "x\"y z\"w"}},   // quotes inside stay
+        {"a \"open end", {"a", "\"open end"}}, // an unclosed quote runs to the end and stays
+        {"a \"", {"a", "\""}},                 // a lone quote is too short to lose anything
         {"", {}},
     };
     for (const auto& c : cases)

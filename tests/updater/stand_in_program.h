@@ -15,7 +15,8 @@ inline std::string stand_in_script(const std::string& label)
 {
     return "#!/bin/sh\n"
            "dir=$(dirname \"$0\")\n"
-           "printf '%s|%s\\n' '" + label + "' \"$*\" > \"$dir/started.tmp\" && mv \"$dir/started.tmp\" \"$dir/started\"\n";
+           "printf '%s|%s\\n' '" +
+           label + "' \"$*\" > \"$dir/started.tmp\" && mv \"$dir/started.tmp\" \"$dir/started\"\n";
 }
 
 inline void write_stand_in(const std::string& path, const std::string& label)

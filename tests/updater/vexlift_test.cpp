@@ -1,6 +1,6 @@
 // The updater program itself, copied into a temporary folder next to stand-in client builds.
-#include "stand_in_program.h"
 #include "build_paths.h"
+#include "stand_in_program.h"
 
 #include "updater/start_program.h"
 
@@ -31,10 +31,7 @@ public:
 
 class Vexlift : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::copy_file(build_paths::vexlift, dir.path("vexlift"));
-    }
+    void SetUp() override { std::filesystem::copy_file(build_paths::vexlift, dir.path("vexlift")); }
 
     // Runs the updater with the given arguments and returns its exit code.
     int run(std::vector<std::string> args)

@@ -87,8 +87,8 @@ Answer set_station_path(Context& ctx, const protocol::DataActionRequest& q)
     auto mileage = std::to_string(int_or_zero(fields[4]));
     if (key.empty()) {
         const auto* home = ctx.store.station(user->station);
-        ctx.store.add_route({0, home ? home->city : 0, user->station,
-                             static_cast<std::int32_t>(int_or_zero(fields[2])), end_name, mileage, time});
+        ctx.store.add_route({0, home ? home->city : 0, user->station, static_cast<std::int32_t>(int_or_zero(fields[2])),
+                             end_name, mileage, time});
         return {{}, "保存成功"};
     }
     auto* route = own_route(ctx, *user, key);
@@ -115,8 +115,7 @@ PlaceAndStation place_and_station(std::string_view text)
             std::string(platform::trim_blanks(text.substr(tab + 1)))};
 }
 
-template <class Match>
-Answer search_routes(Context& ctx, Match matches)
+template <class Match> Answer search_routes(Context& ctx, Match matches)
 {
     Answer a;
     for (const auto& r : ctx.store.routes)
@@ -129,7 +128,8 @@ Answer search_path(Context& ctx, const protocol::DataActionRequest& q)
 {
     auto from = platform::trim_blanks(q.p1);
     auto to = platform::trim_blanks(q.p2);
-    return search_routes(ctx, [&](const StationRoute& r) { return contains(r.start_name, from) && contains(r.end_name, to); });
+    return search_routes(
+        ctx, [&](const StationRoute& r) { return contains(r.start_name, from) && contains(r.end_name, to); });
 }
 
 Answer search_path_ex(Context& ctx, const protocol::DataActionRequest& q)
@@ -182,7 +182,9 @@ const std::map<std::string, Action, std::less<>>& actions()
     static const BookActions opers{&Store::operators}, drivers{&Store::drivers}, cars{&Store::cars};
     auto list = [](const BookActions& b) -> Action { return [&b](auto& c, const auto& q) { return b.list(c, q); }; };
     auto save = [](const BookActions& b) -> Action { return [&b](auto& c, const auto& q) { return b.save(c, q); }; };
-    auto remove = [](const BookActions& b) -> Action { return [&b](auto& c, const auto& q) { return b.remove(c, q); }; };
+    auto remove = [](const BookActions& b) -> Action {
+        return [&b](auto& c, const auto& q) { return b.remove(c, q); };
+    };
     static const std::map<std::string, Action, std::less<>> table{
         {"get_station", get_station},
         {"get_station_path", get_station_path},

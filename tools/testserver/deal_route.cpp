@@ -1,7 +1,7 @@
 #include "deal_route.h"
 
-#include "station_rules.h"
 #include "platform/text.h"
+#include "station_rules.h"
 #include "text_util.h"
 
 #include "protocol/head_rec.h"

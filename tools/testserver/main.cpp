@@ -1,9 +1,9 @@
+#include "build_paths.h"
 #include "command_line.h"
 #include "place_names.h"
 #include "seed_loader.h"
 #include "server.h"
 #include "store.h"
-#include "build_paths.h"
 
 #include "regions/region_directory.h"
 
@@ -22,7 +22,7 @@ extern "C" void on_stop_signal(int)
 
 void install_signal_handlers()
 {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_stop_signal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);

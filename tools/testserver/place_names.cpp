@@ -4,7 +4,8 @@
 
 namespace testserver {
 
-PlaceNames::PlaceNames(const regions::RegionDirectory& directory) : directory_(&directory)
+PlaceNames::PlaceNames(const regions::RegionDirectory& directory)
+    : directory_(&directory)
 {
     for (const auto& province : directory.province_list()) {
         for (const auto& city : province->items) {

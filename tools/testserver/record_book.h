@@ -35,7 +35,10 @@ struct SaveOutcome {
 // The records of one kind, each belonging to a user; keys are unique per user.
 class RecordBook {
 public:
-    explicit RecordBook(const RecordKind& kind) : kind_(&kind) {}
+    explicit RecordBook(const RecordKind& kind)
+        : kind_(&kind)
+    {
+    }
 
     std::vector<std::string> lines(std::int32_t owner) const;
     // Adds a record (old_key empty) or replaces the one under old_key.

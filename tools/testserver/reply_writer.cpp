@@ -11,8 +11,7 @@
 
 namespace testserver {
 
-template <class Build>
-void ReplyWriter::append(Build&& build)
+template <class Build> void ReplyWriter::append(Build&& build)
 {
     static thread_local std::vector<std::uint8_t> buffer(protocol::max_packet_size);
     auto size = build(std::span<std::uint8_t>(buffer));

@@ -14,7 +14,11 @@ namespace testserver {
 // sequence number (a waybill packet carries its waybill number instead).
 class ReplyWriter {
 public:
-    ReplyWriter(std::vector<std::uint8_t>& out, std::uint32_t seq) : out_(&out), seq_(seq) {}
+    ReplyWriter(std::vector<std::uint8_t>& out, std::uint32_t seq)
+        : out_(&out)
+        , seq_(seq)
+    {
+    }
 
     std::uint32_t seq() const { return seq_; }
 
@@ -29,8 +33,7 @@ public:
     void json(const std::string& text);
 
 private:
-    template <class Build>
-    void append(Build&& build);
+    template <class Build> void append(Build&& build);
 
     std::vector<std::uint8_t>* out_;
     std::uint32_t seq_;

@@ -12,7 +12,11 @@ namespace testserver {
 // Answers the requests of all clients from one store.
 class RequestHandler {
 public:
-    RequestHandler(Store& store, const PlaceNames& places) : store_(store), places_(places) {}
+    RequestHandler(Store& store, const PlaceNames& places)
+        : store_(store)
+        , places_(places)
+    {
+    }
 
     struct Outcome {
         // False for a request whose body does not read as its layout: it got no answer, and the

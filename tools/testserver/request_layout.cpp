@@ -18,10 +18,21 @@ std::optional<std::string_view> layout(std::uint16_t code)
     switch (code) {
     case cmd_echo: return "i";
     case cmd_login: return "ssss";
-    case cmd_add_msg: return "R" "ssssssssssssssssss" "a"; // eighteen texts
+    case cmd_add_msg:
+        return "R"
+               "ssssssssssssssssss"
+               "a"; // eighteen texts
     case cmd_get_city_msg: return "iiii";
-    case cmd_search: return "di" "isisisisisis" "ssss" "lli"; // six places, four texts
-    case cmd_search_msg: return "illi" "sssss" "i" "sss";
+    case cmd_search:
+        return "di"
+               "isisisisisis"
+               "ssss"
+               "lli"; // six places, four texts
+    case cmd_search_msg:
+        return "illi"
+               "sssss"
+               "i"
+               "sss";
     case cmd_get_path: return "dssii";
     case cmd_get_flow_no_refresh: return "L";
     case cmd_get_msg: return "li";

@@ -25,7 +25,11 @@ struct Found {
 
 class Walker {
 public:
-    Walker(const Store& store, const RouteQuery& q) : store_(store), q_(q) {}
+    Walker(const Store& store, const RouteQuery& q)
+        : store_(store)
+        , q_(q)
+    {
+    }
 
     std::vector<Found> run()
     {
@@ -60,8 +64,7 @@ private:
                 return;
             bool from_here = same_station(r.start_name, here.name);
             bool change = !from_here && q_.same_city_change && legs > 0 &&
-                          store_.station_city(r.start_name, r.start_id) == here.city &&
-                          !visited(stops, r.start_name);
+                          store_.station_city(r.start_name, r.start_id) == here.city && !visited(stops, r.start_name);
             if ((!from_here && !change) || visited(stops, r.end_name))
                 continue;
             auto mark = stops.size();

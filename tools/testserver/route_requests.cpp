@@ -1,6 +1,6 @@
 #include "handlers.h"
-#include "route_finder.h"
 #include "platform/text.h"
+#include "route_finder.h"
 #include "text_util.h"
 
 #include "platform/ansi.h"
@@ -30,7 +30,8 @@ std::optional<std::string> on_get_path(Context& ctx, Packet p)
     if (auto city = ctx.places.city_by_name(platform::trim_blanks(dest[0]))) {
         query.dest_city = *city;
         auto county_name = dest.size() > 1 ? platform::trim_blanks(dest[1]) : std::string_view();
-        auto county = county_name.empty() ? std::optional<std::int32_t>(0) : ctx.places.county_by_name(*city, county_name);
+        auto county =
+            county_name.empty() ? std::optional<std::int32_t>(0) : ctx.places.county_by_name(*city, county_name);
         query.dest_county = county.value_or(-1);
         for (const auto& line : find_routes(ctx.store, query)) {
             auto next = text.empty() ? line : text + "\r\n" + line;

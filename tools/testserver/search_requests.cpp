@@ -20,8 +20,7 @@ struct Page {
 // Newest first: the waybills that match, the page being those inside the number range. Only
 // the waybills of the query's number, station or city are tried, found through the indexes.
 template <class Query>
-Page search_page(const Store& store, const Query& query, std::int64_t start_id, std::int64_t end_id,
-                 std::int32_t count)
+Page search_page(const Store& store, const Query& query, std::int64_t start_id, std::int64_t end_id, std::int32_t count)
 {
     Page page;
     auto room = static_cast<std::size_t>(std::clamp(count, 0, max_search_page));
@@ -38,8 +37,7 @@ Page search_page(const Store& store, const Query& query, std::int64_t start_id, 
 
 // The answer of both searches: a notify that opens it, the waybills, and a result whose text
 // is the search's duration in milliseconds.
-std::string send_page(Context& ctx, std::uint16_t code, const Page& page,
-                      std::chrono::steady_clock::time_point started)
+std::string send_page(Context& ctx, std::uint16_t code, const Page& page, std::chrono::steady_clock::time_point started)
 {
     ctx.out.notify(code, static_cast<std::int32_t>(page.msgs.size()));
     for (const auto* m : page.msgs)

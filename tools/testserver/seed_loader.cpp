@@ -1,9 +1,9 @@
 #include "seed_loader.h"
 
 #include "place_names.h"
+#include "platform/text.h"
 #include "station_rules.h"
 #include "store.h"
-#include "platform/text.h"
 #include "text_util.h"
 #include "transfer_legs.h"
 
@@ -22,14 +22,16 @@ namespace {
 // The key=value fields of one seed line; every field must be taken by the record's reader.
 class Fields {
 public:
-    Fields(const std::vector<std::string>& pieces, int line_no) : line_no_(line_no)
+    Fields(const std::vector<std::string>& pieces, int line_no)
+        : line_no_(line_no)
     {
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             auto piece = platform::trim_blanks(pieces[i]);
             auto eq = piece.find('=');
             if (eq == std::string_view::npos)
                 fail("field without '=': " + std::string(piece));
-            values_[std::string(platform::trim_blanks(piece.substr(0, eq)))] = std::string(platform::trim_blanks(piece.substr(eq + 1)));
+            values_[std::string(platform::trim_blanks(piece.substr(0, eq)))] =
+                std::string(platform::trim_blanks(piece.substr(eq + 1)));
         }
     }
 
@@ -84,7 +86,11 @@ private:
 
 class SeedReader {
 public:
-    SeedReader(Store& store, const PlaceNames& places) : store_(store), places_(places) {}
+    SeedReader(Store& store, const PlaceNames& places)
+        : store_(store)
+        , places_(places)
+    {
+    }
 
     void read_line(std::string_view line, int line_no)
     {
@@ -216,8 +222,8 @@ private:
     // long enough to page through.
     void bulk(Fields& f, int line_no)
     {
-        static const char* const goods[][2] = {{"日用百货", "箱"}, {"五金工具", "件"}, {"纺织面料", "包"},
-                                               {"建材样品", "托"}, {"办公用品", "箱"}};
+        static const char* const goods[][2] = {
+            {"日用百货", "箱"}, {"五金工具", "件"}, {"纺织面料", "包"}, {"建材样品", "托"}, {"办公用品", "箱"}};
         const auto& publisher = known_account(f, f.required("publisher"));
         auto count = f.number("count");
         std::vector<const StationRoute*> routes;
@@ -231,8 +237,8 @@ private:
             const auto& [name, unit] = goods[static_cast<std::size_t>(i) % std::size(goods)];
             auto n = std::to_string(i + 1);
             Fields w({"waybill", "publisher=" + publisher.code, "path=" + route.start_name + "->" + route.end_name,
-                      std::string("goods=") + name + " " + n + unit, std::string("goodsname=") + name,
-                      "count=" + n, std::string("unit=") + unit, "receiver=收货人" + n,
+                      std::string("goods=") + name + " " + n + unit, std::string("goodsname=") + name, "count=" + n,
+                      std::string("unit=") + unit, "receiver=收货人" + n,
                       "minutes_ago=" + std::to_string(5 * (count - i))},
                      line_no);
             waybill(w);
@@ -295,8 +301,7 @@ private:
     // Moves a concluded waybill along its flow to the given state, stamping each step's time.
     void progress(Fields& f, protocol::TMsg& m, std::int32_t state, double published)
     {
-        static constexpr std::int32_t direct_flow[] = {state_received, state_departed, state_arrived,
-                                                       state_delivered};
+        static constexpr std::int32_t direct_flow[] = {state_received, state_departed, state_arrived, state_delivered};
         double at = published;
         if (state == m.statue())
             return;

@@ -33,7 +33,8 @@ constexpr std::size_t read_chunk = 64 * 1024;
 // Log lines show what clients sent; control characters would forge or break lines.
 std::string printable(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
     return text;
 }
 
@@ -47,18 +48,20 @@ struct Server::Connection {
     std::size_t sent = 0; // bytes of out already written
     Clock connected = 0;
     Clock last_input = 0;
-    Clock packet_started = 0;   // when the unfinished packet at the front of in began; 0: none
+    Clock packet_started = 0; // when the unfinished packet at the front of in began; 0: none
     bool ever_logged_in = false;
     bool had_turn = false;
-    bool backlog = false;       // whole requests wait in `in`; the connection is in the turn queue
-    bool held_back = false;     // requests were left over from its last turn
-    std::uint32_t events = 0;   // what the connection is watched for
+    bool backlog = false;     // whole requests wait in `in`; the connection is in the turn queue
+    bool held_back = false;   // requests were left over from its last turn
+    std::uint32_t events = 0; // what the connection is watched for
 
     std::size_t pending() const { return out.size() - sent; }
 };
 
 Server::Server(Store& store, const PlaceNames& places, ServerOptions options, std::ostream& log)
-    : handler_(store, places), options_(std::move(options)), log_(log)
+    : handler_(store, places)
+    , options_(std::move(options))
+    , log_(log)
 {
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)

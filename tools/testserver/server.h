@@ -97,7 +97,7 @@ private:
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
     std::vector<std::unique_ptr<Connection>> connections_; // oldest first
-    TurnQueue<Connection> queue_; // those with whole requests to answer
+    TurnQueue<Connection> queue_;                          // those with whole requests to answer
     Clock last_sweep_ = 0;
 };
 

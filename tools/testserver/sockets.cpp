@@ -19,7 +19,8 @@ int listen_on(const std::string& address, std::uint16_t port)
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (int rc = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0)
-        throw std::system_error(EINVAL, std::generic_category(), "cannot use address " + address + ": " + gai_strerror(rc));
+        throw std::system_error(EINVAL, std::generic_category(),
+                                "cannot use address " + address + ": " + gai_strerror(rc));
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
     int err = EADDRNOTAVAIL;
     for (auto* ai = found; ai; ai = ai->ai_next) {
@@ -36,7 +37,8 @@ int listen_on(const std::string& address, std::uint16_t port)
         close(fd);
     }
     errno = err;
-    throw std::system_error(errno, std::generic_category(), "cannot listen on " + address + " port " + std::to_string(port));
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot listen on " + address + " port " + std::to_string(port));
 }
 
 std::uint16_t bound_port(int fd)

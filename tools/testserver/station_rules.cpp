@@ -7,8 +7,7 @@ bool has_route(const protocol::TMsg& m)
     return m.path().empty() || m.path().front() != '_';
 }
 
-std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station,
-                                         std::int32_t user_city)
+std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station, std::int32_t user_city)
 {
     const auto step = protocol::next_step(m, station, user_city);
     if (!step)

@@ -27,8 +27,7 @@ bool has_route(const protocol::TMsg& m);
 // The one step that the user of a station in a city may take on the waybill: the state code it
 // leads to, or step_deal for taking the waybill. None when the user may take no step. The
 // server decides with the same rule that the client uses to offer its buttons.
-std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station,
-                                         std::int32_t user_city);
+std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station, std::int32_t user_city);
 
 // The value a status refresh reports for the waybill.
 std::int64_t state_value(const protocol::TMsg& m);

@@ -9,14 +9,14 @@ namespace testserver {
 
 std::string StationRoute::line() const
 {
-    return join_fields({std::to_string(start_id), start_name, std::to_string(end_id), end_name, mileage, time,
-                        std::to_string(key)});
+    return join_fields(
+        {std::to_string(start_id), start_name, std::to_string(end_id), end_name, mileage, time, std::to_string(key)});
 }
 
 const Station* Store::station(std::string_view name) const
 {
-    auto it = std::find_if(stations.begin(), stations.end(),
-                           [&](const Station& s) { return same_station(s.name, name); });
+    auto it =
+        std::find_if(stations.begin(), stations.end(), [&](const Station& s) { return same_station(s.name, name); });
     return it == stations.end() ? nullptr : &*it;
 }
 

@@ -47,7 +47,8 @@ std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& tr
     first.set_tocity1(end_city_name);
     first.set_recaddr("");
     first.set_path(joined(names, 0, std::min<std::size_t>(2, names.size())));
-    first.path_city_id.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, ids.size())));
+    first.path_city_id.assign(ids.begin(),
+                              ids.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, ids.size())));
     apply_route_rule(first, split(first.path(), "->"));
 
     auto rest = transfer;

@@ -11,8 +11,7 @@ namespace testserver {
 // something after being answered in full; connections with requests left over from their last
 // turn get every other turn, so neither kind waits long for the other. Each connection is in
 // the queue at most once.
-template <class T>
-class TurnQueue {
+template <class T> class TurnQueue {
 public:
     enum class Lane { fresh, ready, waiting };
 

@@ -58,15 +58,16 @@ void WaybillBook::file(protocol::TMsg& m)
     if (m.save(packet) != packet.size())
         throw std::length_error("a waybill does not fit one packet");
     list_in_feeds(m);
-    for (auto station : {std::string_view(m.station()), first_stop(m.path()), std::string_view(m.station_to()),
-                         last_stop(m.path())})
+    for (auto station :
+         {std::string_view(m.station()), first_stop(m.path()), std::string_view(m.station_to()), last_stop(m.path())})
         index(by_station_[station_key(station)], m);
 }
 
 // New waybills come last; an older one that reaches a new city or station is put in its place.
 void WaybillBook::index(ByNumber& list, const protocol::TMsg& m)
 {
-    auto at = std::lower_bound(list.begin(), list.end(), m.id(), [](const auto* a, std::int64_t id) { return a->id() < id; });
+    auto at =
+        std::lower_bound(list.begin(), list.end(), m.id(), [](const auto* a, std::int64_t id) { return a->id() < id; });
     if (at == list.end() || (*at)->id() != m.id())
         list.insert(at, &m);
 }

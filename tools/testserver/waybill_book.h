@@ -68,8 +68,8 @@ public:
 
 private:
     struct Feed {
-        std::vector<std::int64_t> ids;  // by flow number
-        std::set<std::int32_t> open;    // flow numbers of the waybills not yet concluded
+        std::vector<std::int64_t> ids; // by flow number
+        std::set<std::int32_t> open;   // flow numbers of the waybills not yet concluded
     };
     // Waybills by number, oldest first; the stored waybills never move.
     using ByNumber = std::vector<const protocol::TMsg*>;

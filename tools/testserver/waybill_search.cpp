@@ -1,7 +1,7 @@
 #include "waybill_search.h"
 
-#include "station_rules.h"
 #include "platform/text.h"
+#include "station_rules.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -13,8 +13,9 @@ namespace {
 // is every concluded state without a name of its own.
 constexpr std::int32_t any_other_state = -1;
 const std::pair<std::string_view, std::int32_t> state_names[] = {
-    {"待同意中转", state_wait_transfer}, {"已同意中转", state_transfer_approved}, {"已派件", state_delivered},
-    {"已出发", state_departed},         {"已到达", state_arrived},            {"已收件", state_received},
+    {"待同意中转", state_wait_transfer}, {"已同意中转", state_transfer_approved},
+    {"已派件", state_delivered},         {"已出发", state_departed},
+    {"已到达", state_arrived},           {"已收件", state_received},
     {"已成交", any_other_state},
 };
 
@@ -33,7 +34,10 @@ bool concerns_city(const protocol::TMsg& m, std::int32_t city)
 }
 
 WaybillQuery::WaybillQuery(const protocol::SearchMsgRequest& q)
-    : city_(q.city_id), own_(q.is_mymsg), station_(platform::trim_blanks(q.my_station)), address_(platform::trim_blanks(q.to[3]))
+    : city_(q.city_id)
+    , own_(q.is_mymsg)
+    , station_(platform::trim_blanks(q.my_station))
+    , address_(platform::trim_blanks(q.to[3]))
 {
     for (std::size_t i = 0; i < 3; ++i)
         if (auto place = platform::trim_blanks(q.to[i]); !place.empty())
@@ -124,7 +128,11 @@ bool WaybillQuery::matches(const protocol::TMsg& m) const
            std::any_of(words_.begin(), words_.end(), [&](const auto& w) { return contains(m.msg(), w); });
 }
 
-PlaceQuery::PlaceQuery(const protocol::SearchRequest& q, const PlaceNames& places) : q_(&q), places_(&places) {}
+PlaceQuery::PlaceQuery(const protocol::SearchRequest& q, const PlaceNames& places)
+    : q_(&q)
+    , places_(&places)
+{
+}
 
 bool PlaceQuery::matches(const protocol::TMsg& m) const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "place_names.h"
-#include "waybill_book.h"
 #include "protocol/msg.h"
 #include "protocol/requests.h"
+#include "waybill_book.h"
 
 #include <cstdint>
 #include <optional>

@@ -97,9 +97,8 @@ int sign(const std::string& key_path, const std::string& file, const std::string
     }
     std::string sig = ui::sign_release(version, *content, *sk);
     sodium_memzero(sk->data(), sk->size());
-    return write_file(file + ".sig", O_TRUNC, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(), 0644)
-               ? 0
-               : 1;
+    return write_file(file + ".sig", O_TRUNC, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(), 0644) ? 0
+                                                                                                                    : 1;
 }
 
 int usage()

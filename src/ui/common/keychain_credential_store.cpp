@@ -17,7 +17,8 @@ platform::CredentialStore::WriteAnswer or_nothing(platform::CredentialStore::Wri
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, int timeout_ms)
-    : service_(std::move(service)), timeout_ms_(timeout_ms)
+    : service_(std::move(service))
+    , timeout_ms_(timeout_ms)
 {
 }
 
@@ -59,7 +60,8 @@ void KeychainCredentialStore::write(const std::string& key, const std::string& s
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setTextData(QString::fromStdString(secret));
     auto reply = or_nothing(std::move(answer));
-    start(job, key, [job, reply] { reply(job->error() == QKeychain::NoError); }, [reply] { reply(false); });
+    start(
+        job, key, [job, reply] { reply(job->error() == QKeychain::NoError); }, [reply] { reply(false); });
 }
 
 void KeychainCredentialStore::remove(const std::string& key, WriteAnswer answer)

@@ -15,28 +15,20 @@ constexpr unsigned icon_mask = 0xF0;
 int default_button(unsigned flags)
 {
     switch (flags & button_mask) {
-    case mb::ok_cancel:
-        return (flags & mb::default_button2) ? button::cancel : button::ok;
-    case mb::yes_no:
-        return (flags & mb::default_button2) ? button::no : button::yes;
-    default:
-        return button::ok;
+    case mb::ok_cancel: return (flags & mb::default_button2) ? button::cancel : button::ok;
+    case mb::yes_no: return (flags & mb::default_button2) ? button::no : button::yes;
+    default: return button::ok;
     }
 }
 
 QMessageBox::Icon icon_of(unsigned flags)
 {
     switch (flags & icon_mask) {
-    case mb::icon_error:
-        return QMessageBox::Critical;
-    case mb::icon_question:
-        return QMessageBox::Question;
-    case mb::icon_warning:
-        return QMessageBox::Warning;
-    case mb::icon_information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case mb::icon_error: return QMessageBox::Critical;
+    case mb::icon_question: return QMessageBox::Question;
+    case mb::icon_warning: return QMessageBox::Warning;
+    case mb::icon_information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
     }
 }
 
@@ -52,14 +44,9 @@ int show_box(const QString& caption, const QString& text, unsigned flags)
     };
     std::vector<Choice> choices;
     switch (flags & button_mask) {
-    case mb::ok_cancel:
-        choices = {{QMessageBox::Ok, button::ok}, {QMessageBox::Cancel, button::cancel}};
-        break;
-    case mb::yes_no:
-        choices = {{QMessageBox::Yes, button::yes}, {QMessageBox::No, button::no}};
-        break;
-    default:
-        choices = {{QMessageBox::Ok, button::ok}};
+    case mb::ok_cancel: choices = {{QMessageBox::Ok, button::ok}, {QMessageBox::Cancel, button::cancel}}; break;
+    case mb::yes_no: choices = {{QMessageBox::Yes, button::yes}, {QMessageBox::No, button::no}}; break;
+    default: choices = {{QMessageBox::Ok, button::ok}};
     }
     for (const auto& c : choices)
         box.addButton(c.qt);
@@ -96,8 +83,7 @@ bool confirm(const QString& text)
 
 bool ask_yes_no(const QString& text)
 {
-    return msg_box(QStringLiteral("提示"), text, mb::yes_no | mb::icon_question | mb::default_button2)
-        == button::yes;
+    return msg_box(QStringLiteral("提示"), text, mb::yes_no | mb::icon_question | mb::default_button2) == button::yes;
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes()

@@ -10,8 +10,8 @@
 namespace ui {
 
 TFrm_progress::TFrm_progress(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(std::make_unique<Ui::TFrm_progress>())
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui_(std::make_unique<Ui::TFrm_progress>())
 {
     ui_->setupUi(this);
     setFixedSize(size());

@@ -3,10 +3,10 @@
 #include "datamodule/tdm.h"
 #include "platform/event_hook.h"
 #include "platform/thread.h"
-#include "ui/pickers/frm_search_station.h"
-#include "ui/common/typed_text.h"
 #include "ui/common/message_box.h"
 #include "ui/common/settings_failure.h"
+#include "ui/common/typed_text.h"
+#include "ui/pickers/frm_search_station.h"
 #include "ui_frm_login.h"
 
 #include <QApplication>
@@ -33,10 +33,10 @@ void show_message(const QString& text)
 } // namespace
 
 TFrm_login::TFrm_login(datamodule::TDM& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
-      dm_(dm),
-      ui_(std::make_unique<Ui::TFrm_login>()),
-      tmrAutoLogin(new QTimer(this))
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    , dm_(dm)
+    , ui_(std::make_unique<Ui::TFrm_login>())
+    , tmrAutoLogin(new QTimer(this))
 {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -161,8 +161,8 @@ void TFrm_login::Button3Click()
     ui_->Edit1->setText(Frm_search_station_login->address_3);
     const bool saved = save_station_choice();
     dm_.client().echo();
-    const auto outcome = dm_.login_test(trim_blanks(ui_->Edit1->text()).toStdString(),
-                                        ui_->Edit2->text().toStdString(), softtype);
+    const auto outcome =
+        dm_.login_test(trim_blanks(ui_->Edit1->text()).toStdString(), ui_->Edit2->text().toStdString(), softtype);
     if (!outcome.ok)
         return;
     if (outcome.settings_failed || !saved)
@@ -174,8 +174,7 @@ void TFrm_login::Button3Click()
 void TFrm_login::wait_for_server_word()
 {
     for (int i = 0; i < server_word_passes; ++i) {
-        if (platform::milliseconds_between(platform::now(), dm_.client().last_receive_time()) / 1000 <
-            server_silence_s)
+        if (platform::milliseconds_between(platform::now(), dm_.client().last_receive_time()) / 1000 < server_silence_s)
             continue;
         platform::process_messages();
         platform::check_synchronize();

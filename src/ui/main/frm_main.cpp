@@ -33,8 +33,7 @@ void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int widt
     bar.addWidget(panel);
 }
 
-template <class Frame>
-Frame* add_to_page(QWidget& page, const char* name)
+template <class Frame> Frame* add_to_page(QWidget& page, const char* name)
 {
     auto* frame = new Frame(&page);
     frame->setObjectName(QString::fromLatin1(name));
@@ -46,13 +45,13 @@ Frame* add_to_page(QWidget& page, const char* name)
 } // namespace
 
 TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
-    : QMainWindow(parent),
-      dm_(dm),
-      ui_(std::make_unique<Ui::TFrm_main>()),
-      Timer1(new QTimer(this)),
-      status_user_(new QLabel(this)),
-      status_line_(new QLabel(this)),
-      keep_alive_(new KeepAlive(dm.client(), *status_line_, this))
+    : QMainWindow(parent)
+    , dm_(dm)
+    , ui_(std::make_unique<Ui::TFrm_main>())
+    , Timer1(new QTimer(this))
+    , status_user_(new QLabel(this))
+    , status_line_(new QLabel(this))
+    , keep_alive_(new KeepAlive(dm.client(), *status_line_, this))
 {
     ui_->setupUi(this);
     // Under the login the window is a shell: its contents are laid out and painted once the
@@ -143,8 +142,7 @@ void TFrm_main::build_my_pages()
     Frame_search_msg_my_send = add_to_page<TFrame_search_msg>(*ui_->TabSheet2, "Frame_search_msg_my_send");
     prepare_my_page(*Frame_search_param_my_send, *Frame_search_msg_my_send, SearchMode::my_send,
                     &TFrm_main::do_search_my_send);
-    Frame_search_param_my_receive =
-        add_to_page<TFrame_search_param>(*ui_->TabSheet3, "Frame_search_param_my_receive");
+    Frame_search_param_my_receive = add_to_page<TFrame_search_param>(*ui_->TabSheet3, "Frame_search_param_my_receive");
     Frame_search_msg_my_receive = add_to_page<TFrame_search_msg>(*ui_->TabSheet3, "Frame_search_msg_my_receive");
     prepare_my_page(*Frame_search_param_my_receive, *Frame_search_msg_my_receive, SearchMode::my_receive,
                     &TFrm_main::do_search_my_receive);
@@ -250,8 +248,9 @@ void TFrm_main::show_login()
     keep_alive_->start();
     const protocol::TClient& client = dm_.client();
     status_user_->setText(QStringLiteral("用户：") + QString::fromStdString(client.user_info().value("User_petname")));
-    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") + QString::fromStdString(client.sent_client_version()) +
-                   QStringLiteral(")     用户:") + QString::fromStdString(client.user()));
+    setWindowTitle(QString::fromUtf8(title) + QStringLiteral(" (") +
+                   QString::fromStdString(client.sent_client_version()) + QStringLiteral(")     用户:") +
+                   QString::fromStdString(client.user()));
     Frame_city_tree1->select_city(QString::fromStdString(dm_.local_setting().value("login_city_id")));
 }
 

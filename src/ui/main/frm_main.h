@@ -47,19 +47,19 @@ public:
 
     // Commands of the tool bar and the menu.
     void SpeedButton_path_search_exClick(); // "路线查询" (tool bar), "全国路线" (menu)
-    void SpeedButton2Click(); // "我的路线"
-    void SpeedButton7Click(); // "我的操作员"
-    void SpeedButton4Cick(); // "我的司机"
-    void SpeedButton5Click(); // "我的车辆"
-    void SpeedButton1Click(); // "发布运单" (tool bar)
-    void SpeedButton3Click(); // "路线查询" (a hidden tool bar button, the simple route search)
-    void N2Click(); // the settings menu opening
-    void N12Click(); // "用户信息"
-    void Button1Click(); // "发布运单" (menu)
-    void Button2Click(); // "我的路线" (menu)
-    void N10Click(); // "手工升级"
-    void N1Click(); // "帮助"
-    void Action1Execute(); // "退出"
+    void SpeedButton2Click();               // "我的路线"
+    void SpeedButton7Click();               // "我的操作员"
+    void SpeedButton4Cick();                // "我的司机"
+    void SpeedButton5Click();               // "我的车辆"
+    void SpeedButton1Click();               // "发布运单" (tool bar)
+    void SpeedButton3Click();               // "路线查询" (a hidden tool bar button, the simple route search)
+    void N2Click();                         // the settings menu opening
+    void N12Click();                        // "用户信息"
+    void Button1Click();                    // "发布运单" (menu)
+    void Button2Click();                    // "我的路线" (menu)
+    void N10Click();                        // "手工升级"
+    void N1Click();                         // "帮助"
+    void Action1Execute();                  // "退出"
     void do_add_msg_huoyuan();
 
 protected:

@@ -21,8 +21,7 @@
 namespace ui {
 namespace {
 
-template <class Dialog>
-void open_dialog(datamodule::TDM& dm)
+template <class Dialog> void open_dialog(datamodule::TDM& dm)
 {
     Dialog dialog(dm);
     dialog.exec();
@@ -87,7 +86,9 @@ void TFrm_main::SpeedButton3Click()
 }
 
 // The settings menu offers no settings yet; opening it does nothing more.
-void TFrm_main::N2Click() {}
+void TFrm_main::N2Click()
+{
+}
 
 void TFrm_main::N12Click()
 {
@@ -116,7 +117,9 @@ void TFrm_main::N10Click()
 }
 
 // There is no help to show.
-void TFrm_main::N1Click() {}
+void TFrm_main::N1Click()
+{
+}
 
 void TFrm_main::Action1Execute()
 {

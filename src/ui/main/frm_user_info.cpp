@@ -10,9 +10,9 @@
 namespace ui {
 
 Tfrm_User_Info::Tfrm_User_Info(datamodule::TDM& dm, QWidget* parent)
-    : QDialog(parent),
-      dm_(dm),
-      ui_(std::make_unique<Ui::Tfrm_User_Info>())
+    : QDialog(parent)
+    , dm_(dm)
+    , ui_(std::make_unique<Ui::Tfrm_User_Info>())
 {
     ui_->setupUi(this);
     setFixedSize(size());

@@ -8,7 +8,10 @@
 namespace ui {
 
 KeepAlive::KeepAlive(protocol::TClient& client, QLabel& status, QObject* parent)
-    : QObject(parent), client_(client), status_(status), timer_(new QTimer(this))
+    : QObject(parent)
+    , client_(client)
+    , status_(status)
+    , timer_(new QTimer(this))
 {
     timer_->setInterval(interval_ms);
     connect(timer_, &QTimer::timeout, this, &KeepAlive::check);

@@ -4,8 +4,8 @@
 #include "datamodule/tdm.h"
 #include "platform/string_list.h"
 #include "platform/text.h"
-#include "ui/pickers/combo_popup.h"
 #include "ui/common/typed_text.h"
+#include "ui/pickers/combo_popup.h"
 #include "ui_frm_path.h"
 
 #include <QMetaObject>
@@ -59,8 +59,8 @@ TFrm_path::TFrm_path(datamodule::TDM& dm, QWidget* parent)
     connect(ui_->cboToCity2, &QComboBox::activated, this, &TFrm_path::cboToCity2Change);
     connect(ui_->cboToCity3, &QComboBox::activated, this, &TFrm_path::get_path);
     connect(ui_->CheckBox1, &QCheckBox::clicked, this, &TFrm_path::get_path);
-    for (auto* radio : {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4,
-                        ui_->RadioButton5, ui_->RadioButton6})
+    for (auto* radio : {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5,
+                        ui_->RadioButton6})
         connect(radio, &QRadioButton::clicked, this, &TFrm_path::get_path);
     connect(ui_->Button1, &QPushButton::clicked, this, &TFrm_path::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -91,8 +91,7 @@ void TFrm_path::set_to(const QString& province, const QString& city, const QStri
     ui_->cboToCity1->setCurrentIndex(ui_->cboToCity1->findText(province, Qt::MatchExactly));
     fill_cities(*ui_->cboToCity2, trimmed(ui_->cboToCity1->currentText()));
     ui_->cboToCity2->setCurrentIndex(ui_->cboToCity2->findText(city, Qt::MatchExactly));
-    fill_counties(*ui_->cboToCity3,
-                  trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
+    fill_counties(*ui_->cboToCity3, trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
     ui_->cboToCity3->setCurrentIndex(ui_->cboToCity3->findText(county, Qt::MatchExactly));
 }
 
@@ -104,8 +103,7 @@ void TFrm_path::cboToCity1Change()
 
 void TFrm_path::cboToCity2Change()
 {
-    fill_counties(*ui_->cboToCity3,
-                  trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
+    fill_counties(*ui_->cboToCity3, trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
     if (ui_->cboToCity3->count() > 0)
         ui_->cboToCity3->showPopup();
     get_path();
@@ -137,8 +135,7 @@ datamodule::PathOutcome TFrm_path::query_routes() const
     std::string county = trimmed(ui_->cboToCity3->currentText());
     if (!county.empty())
         s_to += "\t" + county;
-    return dm_.get_path(trimmed(ui_->Edit1->text()), s_to, get_max_path(),
-                        ui_->CheckBox1->isChecked() ? 1 : 0);
+    return dm_.get_path(trimmed(ui_->Edit1->text()), s_to, get_max_path(), ui_->CheckBox1->isChecked() ? 1 : 0);
 }
 
 void TFrm_path::list_routes(const datamodule::PathOutcome& reply)

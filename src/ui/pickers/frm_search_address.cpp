@@ -44,8 +44,7 @@ void TFrm_search_address::FormCreate()
 
 void TFrm_search_address::build_province_buttons()
 {
-    fill_button_group(*ui_->GroupBox1, province_items(),
-                      {1, false, [this](TSpeedButton* b) { SpeedButton1Click(b); }});
+    fill_button_group(*ui_->GroupBox1, province_items(), {1, false, [this](TSpeedButton* b) { SpeedButton1Click(b); }});
     stack_below(*ui_->GroupBox2, *ui_->GroupBox1);
     ui_->GroupBox2->hide();
     ui_->GroupBox3->hide();

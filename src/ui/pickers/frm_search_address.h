@@ -29,9 +29,9 @@ public:
     explicit TFrm_search_address(datamodule::TDM& dm, QWidget* parent = nullptr);
     ~TFrm_search_address() override;
 
-    QString address_1;  // province name
-    QString address_2;  // city name
-    QString address_3;  // county name; empty when the city has no counties
+    QString address_1; // province name
+    QString address_2; // city name
+    QString address_3; // county name; empty when the city has no counties
     std::int32_t city_id = 0;
     // The county's code, or the city's when it has no counties; a city click with
     // only_select_city leaves it as it was.

@@ -65,8 +65,7 @@ void TFrm_search_station::FormCreate()
 
 void TFrm_search_station::build_province_buttons()
 {
-    fill_button_group(*ui_->GroupBox1, province_items(),
-                      {1, false, [this](TSpeedButton* b) { SpeedButton1Click(b); }});
+    fill_button_group(*ui_->GroupBox1, province_items(), {1, false, [this](TSpeedButton* b) { SpeedButton1Click(b); }});
     stack_below(*ui_->GroupBox2, *ui_->GroupBox1);
     for (auto* box : {ui_->GroupBox2, ui_->GroupBox3, ui_->GroupBox4})
         box->hide();

@@ -28,9 +28,9 @@ public:
     explicit TFrm_search_station(datamodule::TDM& dm, QWidget* parent = nullptr);
     ~TFrm_search_station() override;
 
-    QString address_1;  // province name
-    QString address_2;  // city name
-    QString address_3;  // the chosen station's name; empty until a station is clicked
+    QString address_1; // province name
+    QString address_2; // city name
+    QString address_3; // the chosen station's name; empty until a station is clicked
     std::int32_t city_id = 0;
     // The chosen station's id as the server gave it; 0 when that text is no whole number.
     std::int32_t address_id = 0;

@@ -57,8 +57,8 @@ void TForComobox::do_drop_down()
 bool TForComobox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == static_cast<QObject*>(FComboBox)) {
-        const bool press = event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool press =
+            event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         const bool key = event->type() == QEvent::KeyPress && is_drop_down_key(*static_cast<QKeyEvent*>(event));
         if (press || key) {
             do_drop_down();

@@ -10,10 +10,11 @@
 namespace ui {
 namespace {
 
-const QStringList plate_provinces = QStringLiteral("京 津 冀 晋 蒙 辽 吉 黑 沪 苏 浙 皖 闽 赣 鲁 豫 鄂 湘 粤 贵 云 藏 陕 甘 青 宁 新")
-                                        .split(QLatin1Char(' '));
-const QStringList plate_letters = QStringLiteral("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z")
-                                      .split(QLatin1Char(' '));
+const QStringList plate_provinces =
+    QStringLiteral("京 津 冀 晋 蒙 辽 吉 黑 沪 苏 浙 皖 闽 赣 鲁 豫 鄂 湘 粤 贵 云 藏 陕 甘 青 宁 新")
+        .split(QLatin1Char(' '));
+const QStringList plate_letters =
+    QStringLiteral("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z").split(QLatin1Char(' '));
 const QStringList vehicle_types = QStringLiteral("客车 小四轮 五十铃 皮卡 大货车 小货车 货的 面包车 小轿车 挂车 半挂车 "
                                                  "单桥车 双桥车 高栏车 五轮车 保温车 冷藏车 其它")
                                       .split(QLatin1Char(' '));
@@ -67,8 +68,8 @@ void TFrm_Car::prepare_edit(const QStringList& cells)
     ui_->edt_car_num->setText(listed.mid(3, plate_number_length));
     ui_->cbx_type->setCurrentText(cells.value(1));
     ui_->cbx_load->setCurrentText(cells.value(2));
-    old_car_code = ui_->cbxCar_pre->currentText() + ui_->cbxcar_abc->currentText() + QLatin1Char('-')
-        + ui_->edt_car_num->text();
+    old_car_code =
+        ui_->cbxCar_pre->currentText() + ui_->cbxcar_abc->currentText() + QLatin1Char('-') + ui_->edt_car_num->text();
     ui_->cbxCar_pre->setEnabled(false);
     ui_->cbxcar_abc->setEnabled(false);
     ui_->edt_car_num->setEnabled(false);
@@ -76,8 +77,8 @@ void TFrm_Car::prepare_edit(const QStringList& cells)
 
 QString TFrm_Car::plate() const
 {
-    return trim_blanks(ui_->cbxCar_pre->currentText() + ui_->cbxcar_abc->currentText() + QLatin1Char('-')
-                       + ui_->edt_car_num->text());
+    return trim_blanks(ui_->cbxCar_pre->currentText() + ui_->cbxcar_abc->currentText() + QLatin1Char('-') +
+                       ui_->edt_car_num->text());
 }
 
 QStringList TFrm_Car::record_fields() const

@@ -7,7 +7,9 @@ namespace ui {
 
 TFrm_driver_list::TFrm_driver_list(datamodule::TDM& dm, QWidget* parent)
     : TFrm_record_list(dm,
-                       {QStringLiteral("我的司机"), {689, 380}, QStringLiteral("search_driver_list"),
+                       {QStringLiteral("我的司机"),
+                        {689, 380},
+                        QStringLiteral("search_driver_list"),
                         QStringLiteral("del_driver"),
                         person_columns(QStringLiteral("身份证号"), {147, 76, 47, 45, 113, 248})},
                        parent)

@@ -35,8 +35,7 @@ QPoint popup_position(const QRect& combo_on_screen, QSize popup, QSize screen, b
 class TFrm_ForComobox : public QWidget {
     Q_OBJECT
 public:
-    TFrm_ForComobox(QComboBox* combo_box, const QString& title, int col_count, int col_width,
-                    bool show_on_combo_box);
+    TFrm_ForComobox(QComboBox* combo_box, const QString& title, int col_count, int col_width, bool show_on_combo_box);
     ~TFrm_ForComobox() override;
 
     // The popup open now, if any.

@@ -7,8 +7,11 @@ namespace ui {
 
 TFrm_oper_list::TFrm_oper_list(datamodule::TDM& dm, QWidget* parent)
     : TFrm_record_list(dm,
-                       {QStringLiteral("我的操作员"), {689, 380}, QStringLiteral("search_oper_list"),
-                        QStringLiteral("del_oper"), person_columns(QStringLiteral("编码"), {100, 92, 63, 67, 134, 218})},
+                       {QStringLiteral("我的操作员"),
+                        {689, 380},
+                        QStringLiteral("search_oper_list"),
+                        QStringLiteral("del_oper"),
+                        person_columns(QStringLiteral("编码"), {100, 92, 63, 67, 134, 218})},
                        parent)
 {
 }

@@ -49,7 +49,9 @@ void TFrm_path_search::do_search()
     const QString from = trim_blanks(ui_->Edit1->text());
     const QString to = trim_blanks(ui_->Edit2->text());
     search_routes(dm_,
-                  {QStringLiteral("search_path"), from, to,
+                  {QStringLiteral("search_path"),
+                   from,
+                   to,
                    {{ui_->Edit1, QStringLiteral("始发站"), from}, {ui_->Edit2, QStringLiteral("终点站"), to}}},
                   *ui_->StringGrid1, *ui_->Label_count);
 }

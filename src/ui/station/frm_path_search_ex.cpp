@@ -87,7 +87,9 @@ void TFrm_path_search_ex::do_search()
     const QString from = trim_blanks(ui_->Edit3->text());
     const QString to = trim_blanks(ui_->Edit4->text());
     search_routes(dm_,
-                  {QStringLiteral("search_path_ex"), city_id_begin + tab + from, city_id_end + tab + to,
+                  {QStringLiteral("search_path_ex"),
+                   city_id_begin + tab + from,
+                   city_id_end + tab + to,
                    {{ui_->Edit3, QStringLiteral("始发车站"), from}, {ui_->Edit4, QStringLiteral("终点车站"), to}}},
                   *ui_->StringGrid1, *ui_->Label_count);
 }

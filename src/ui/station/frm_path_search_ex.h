@@ -29,8 +29,8 @@ public:
 
     void do_search();
 
-    QString city_id_begin;  // decimal code of the start city; empty until one is picked
-    QString city_id_end;    // decimal code of the end city; empty until one is picked
+    QString city_id_begin; // decimal code of the start city; empty until one is picked
+    QString city_id_end;   // decimal code of the end city; empty until one is picked
 
     TFrm_search_station& station_picker() { return *_Frm_search_station; }
     TFrm_search_address& start_city_picker() { return *_Frm_search_address_send; }

@@ -9,12 +9,9 @@ namespace ui {
 
 QStringList person_fields(const PersonInputs& in, int user_id)
 {
-    return {trim_blanks(in.key->text()),
-            QString::number(user_id),
-            trim_blanks(in.phone->text()),
-            trim_blanks(in.name->text()),
-            trim_blanks(in.sex->currentText()),
-            QString::number(whole_number_or_0(trim_blanks(in.age->text()))),
+    return {trim_blanks(in.key->text()),        QString::number(user_id),
+            trim_blanks(in.phone->text()),      trim_blanks(in.name->text()),
+            trim_blanks(in.sex->currentText()), QString::number(whole_number_or_0(trim_blanks(in.age->text()))),
             trim_blanks(in.address->text())};
 }
 

@@ -12,7 +12,10 @@ namespace ui {
 // whose answer is the data-action text (empty when no answer came).
 class RecordActions {
 public:
-    explicit RecordActions(datamodule::TDM& dm) : dm_(dm) {}
+    explicit RecordActions(datamodule::TDM& dm)
+        : dm_(dm)
+    {
+    }
 
     // The User_id of the logged-in user, as the server sent it.
     QString user_id_text() const;

@@ -19,9 +19,9 @@ QString route_action(datamodule::TDM& dm, const QString& action, const QString& 
 
 QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
 {
-    const protocol::WaitResult r = dm.client().data_action_and_wait(
-        "set_station_path", station.toStdString(), change.toStdString(), line.toStdString(),
-        datamodule::TDM::request_timeout_ms);
+    const protocol::WaitResult r =
+        dm.client().data_action_and_wait("set_station_path", station.toStdString(), change.toStdString(),
+                                         line.toStdString(), datamodule::TDM::request_timeout_ms);
     const QString what = change == QLatin1String("delete") ? QStringLiteral("删除") : QStringLiteral("保存");
     if (!r)
         return what + failure_text(r);

@@ -75,8 +75,9 @@ QString route_line_of_row(const QTableWidget& grid, int row)
 QString region_label(std::int32_t id)
 {
     const auto names = regions::region_directory().get_address_names(id);
-    return QStringLiteral("(%1 %2 %3)").arg(QString::fromStdString(names.province), QString::fromStdString(names.city),
-                                            QString::fromStdString(names.county));
+    return QStringLiteral("(%1 %2 %3)")
+        .arg(QString::fromStdString(names.province), QString::fromStdString(names.city),
+             QString::fromStdString(names.county));
 }
 
 void use_route_font(QWidget& dialog)

@@ -30,15 +30,9 @@ void TfrmProgress::reject()
 void TfrmProgress::OnIdStatus(HttpStatus status)
 {
     switch (status) {
-    case HttpStatus::resolving:
-        ui_->lblPrompt->setText(QStringLiteral("正在查找主机..."));
-        break;
-    case HttpStatus::connecting:
-        ui_->lblPrompt->setText(QStringLiteral("正在连接主机..."));
-        break;
-    case HttpStatus::connected:
-        ui_->lblPrompt->setText(QStringLiteral("已连接."));
-        break;
+    case HttpStatus::resolving: ui_->lblPrompt->setText(QStringLiteral("正在查找主机...")); break;
+    case HttpStatus::connecting: ui_->lblPrompt->setText(QStringLiteral("正在连接主机...")); break;
+    case HttpStatus::connected: ui_->lblPrompt->setText(QStringLiteral("已连接.")); break;
     }
     ui_->lblPrompt->repaint();
 }

@@ -30,8 +30,7 @@ struct CurlLibrary {
     }
 };
 
-template <typename F>
-void resolve(void* handle, F& f, const char* name)
+template <typename F> void resolve(void* handle, F& f, const char* name)
 {
     f = reinterpret_cast<F>(dlsym(handle, name));
 }
@@ -81,11 +80,11 @@ struct Transfer {
     CURLcode result = CURLE_OK;
     long status = 0;
 
-    template <typename Report>
-    void report(Report report)
+    template <typename Report> void report(Report report)
     {
         if (progress)
-            QMetaObject::invokeMethod(relay, [p = progress, report] { report(*p); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                relay, [p = progress, report] { report(*p); }, Qt::QueuedConnection);
     }
 };
 

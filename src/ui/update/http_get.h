@@ -38,7 +38,7 @@ public:
 // than 2xx, a body cut short or over the limit, the time limit passed, or `cancel` set. The
 // transfer runs on a thread of its own while the calling thread's event loop goes on, so its
 // windows stay responsive; `progress`, when given, hears of each stage on the calling thread.
-std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits,
-                                    HttpProgress* progress = nullptr, const std::atomic<bool>* cancel = nullptr);
+std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress = nullptr,
+                                    const std::atomic<bool>* cancel = nullptr);
 
 } // namespace ui

@@ -5,7 +5,10 @@ namespace {
 
 constexpr std::string_view context = "QOR update\n";
 
-const unsigned char* bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+const unsigned char* bytes(std::string_view text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
 
 crypto_sign_state message_state(std::string_view version, std::string_view program)
 {
@@ -16,7 +19,10 @@ crypto_sign_state message_state(std::string_view version, std::string_view progr
     return state;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -48,8 +54,8 @@ bool release_signature_valid(std::string_view version, std::string_view program,
         return false;
     unsigned char key[crypto_sign_PUBLICKEYBYTES];
     std::size_t key_size = 0;
-    if (sodium_hex2bin(key, sizeof key, public_key_hex.data(), public_key_hex.size(), nullptr, &key_size,
-                       nullptr) != 0 ||
+    if (sodium_hex2bin(key, sizeof key, public_key_hex.data(), public_key_hex.size(), nullptr, &key_size, nullptr) !=
+            0 ||
         key_size != sizeof key)
         return false;
     auto state = message_state(version, program);

@@ -4,6 +4,9 @@
 
 namespace ui {
 
-std::string_view update_public_key() { return update_key_hex; }
+std::string_view update_public_key()
+{
+    return update_key_hex;
+}
 
 } // namespace ui

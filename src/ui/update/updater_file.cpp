@@ -14,7 +14,10 @@ static void init_updater_resource()
 
 namespace ui {
 
-std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string folder_of(const std::string& path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
 
 bool save_upgrade_prg(const std::string& program_path)
 {

@@ -18,7 +18,10 @@ std::string downloaded_file(const std::string& program_path)
     return std::filesystem::path(program_path).replace_extension(".puf").string();
 }
 
-std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string file_name(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
 
 // A name with a blank is quoted, so that the updater reads it as one argument.
 std::string as_argument(const std::string& name)
@@ -70,8 +73,7 @@ Fetched http_get_file(const UpgradeSettings& s, const QString& version)
         return Fetched::cancelled;
     if (!signature || !release_signature_valid(version.toStdString(), *program, *signature, s.public_key))
         return Fetched::failed;
-    return updater::write_plain_file(downloaded_file(s.program_path), *program, 0700) ? Fetched::ok
-                                                                                        : Fetched::failed;
+    return updater::write_plain_file(downloaded_file(s.program_path), *program, 0700) ? Fetched::ok : Fetched::failed;
 }
 
 void download_and_hand_over(const UpgradeSettings& s, const QString& version)

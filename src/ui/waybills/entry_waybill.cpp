@@ -4,8 +4,8 @@
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/split_text.h"
-#include "ui/common/typed_input.h"
 #include "protocol/waybill_states.h"
+#include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8_text.h"
 
@@ -89,8 +89,7 @@ QString goods_text(const EntryInput& in)
     return trim_blanks(goods);
 }
 
-void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t user_id,
-                  const std::string& station)
+void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t user_id, const std::string& station)
 {
     msg.set_id(0);
     msg.set_cmd(protocol::cmd_add_msg);

@@ -30,8 +30,7 @@ QString goods_text(const EntryInput& in);
 
 // Fills msg as a new waybill of the publishing station (user_id, station) from the input,
 // then applies the route rule.
-void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t user_id,
-                  const std::string& station);
+void fill_waybill(protocol::TClientMsg& msg, const EntryInput& in, std::int32_t user_id, const std::string& station);
 
 // A route of two stations makes a direct waybill between them, three or more a transfer
 // waybill that waits for the second station's approval; without route codes nothing changes.

@@ -6,9 +6,9 @@
 #include "regions/region_directory.h"
 #include "ui/common/message_box.h"
 #include "ui/common/typed_text.h"
+#include "ui/common/utf8_text.h"
 #include "ui/pickers/frm_path.h"
 #include "ui/pickers/frm_search_address.h"
-#include "ui/common/utf8_text.h"
 #include "ui_frame_msg.h"
 
 #include <QGuiApplication>
@@ -139,8 +139,7 @@ void TFrame_msg::set_action(const protocol::TClientMsg& msg)
 {
     _btn_list.clear();
     platform::StringList actions;
-    const auto user_cityid =
-        platform::whole_number(dm_->client().user_info().value("User_cityid")).value_or(0);
+    const auto user_cityid = platform::whole_number(dm_->client().user_info().value("User_cityid")).value_or(0);
     msg.get_action(actions, dm_->client().user(), user_cityid);
     auto* host = ui_->btnCancel->parentWidget();
     for (std::size_t i = 0; i < actions.count(); ++i) {

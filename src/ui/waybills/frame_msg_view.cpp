@@ -43,7 +43,9 @@ std::int32_t user_number(const datamodule::TDM* dm, std::string_view name)
 
 } // namespace
 
-TFrame_msg_view::TFrame_msg_view(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFrame_msg_view>())
+TFrame_msg_view::TFrame_msg_view(QWidget* parent)
+    : QWidget(parent)
+    , ui_(std::make_unique<Ui::TFrame_msg_view>())
 {
     ui_->setupUi(this);
     setFont(sized(font(), 15));
@@ -55,9 +57,10 @@ TFrame_msg_view::TFrame_msg_view(QWidget* parent) : QWidget(parent), ui_(std::ma
     ui_->Image_status->setFont(sized(font(), track_font_px));
     auto* grid = ui_->StringGrid1;
     grid->setFont(sized(font(), grid_font_px));
-    grid->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("始发站"), QStringLiteral("终点站"),
-                                     QStringLiteral("目前状态")});
-    grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(166, 202, 240); }"));
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("时间"), QStringLiteral("始发站"), QStringLiteral("终点站"), QStringLiteral("目前状态")});
+    grid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(166, 202, 240); }"));
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setMinimumSectionSize(grid_row_height);
     grid->verticalHeader()->setDefaultSectionSize(grid_row_height);
@@ -105,7 +108,8 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
     const QString caption = QStringLiteral("运单详细信息");
     setWindowTitle(caption);
     do_action(FrameAction::caption, caption);
-    ui_->Label3->setText(QStringLiteral("运单号:") + QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
+    ui_->Label3->setText(QStringLiteral("运单号:") +
+                         QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
     show_sub_msg_grid(sub_msg);
     _msg_sub = sub_msg;
     draw_status_track(*_msg, &_msg_sub);
@@ -144,7 +148,7 @@ void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
     ui_->Panel_path->setVisible(path);
     ui_->Panel_select_path->setVisible(!path);
     const std::pair<protocol::WaybillStep, QPushButton*> buttons[] = {
-        {protocol::WaybillStep::deal, ui_->Button5},   {protocol::WaybillStep::approve_transfer, ui_->Button4},
+        {protocol::WaybillStep::deal, ui_->Button5},    {protocol::WaybillStep::approve_transfer, ui_->Button4},
         {protocol::WaybillStep::receive, ui_->Button7}, {protocol::WaybillStep::depart, ui_->button1},
         {protocol::WaybillStep::arrive, ui_->Button2},  {protocol::WaybillStep::deliver, ui_->Button3},
     };
@@ -162,7 +166,8 @@ void TFrame_msg_view::set_mode_read()
     do_action(FrameAction::caption, caption);
 }
 
-void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
+void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg,
+                                        const std::vector<protocol::TClientMsg*>* sub_msg)
 {
     const QImage track = paint_status_track(status_track_lines(msg, sub_msg), ui_->Image_status->font());
     ui_->Image_status->setPixmap(QPixmap::fromImage(track));
@@ -199,10 +204,22 @@ void TFrame_msg_view::status_step(const QPushButton* button, protocol::WaybillSt
         do_action(FrameAction::done, {});
 }
 
-void TFrame_msg_view::Button7Click() { status_step(ui_->Button7, protocol::WaybillStep::receive); }
-void TFrame_msg_view::button1Click() { status_step(ui_->button1, protocol::WaybillStep::depart); }
-void TFrame_msg_view::Button2Click() { status_step(ui_->Button2, protocol::WaybillStep::arrive); }
-void TFrame_msg_view::Button3Click() { status_step(ui_->Button3, protocol::WaybillStep::deliver); }
+void TFrame_msg_view::Button7Click()
+{
+    status_step(ui_->Button7, protocol::WaybillStep::receive);
+}
+void TFrame_msg_view::button1Click()
+{
+    status_step(ui_->button1, protocol::WaybillStep::depart);
+}
+void TFrame_msg_view::Button2Click()
+{
+    status_step(ui_->Button2, protocol::WaybillStep::arrive);
+}
+void TFrame_msg_view::Button3Click()
+{
+    status_step(ui_->Button3, protocol::WaybillStep::deliver);
+}
 
 bool TFrame_msg_view::change_status(std::int32_t code, const QString& name)
 {

@@ -21,7 +21,7 @@ class TDM;
 namespace protocol {
 class TClientMsg;
 enum class WaybillStep;
-}
+} // namespace protocol
 
 namespace Ui {
 class TFrame_msg_view;

@@ -238,14 +238,14 @@ void TFrame_search_msg::show_failure()
 void TFrame_search_msg::run_pending_search()
 {
     if (auto pending = std::exchange(_pending_search, std::nullopt))
-        QMetaObject::invokeMethod(this, [this, c = *pending] { run_search(c); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, c = *pending] { run_search(c); }, Qt::QueuedConnection);
 }
 
 void TFrame_search_msg::show_count()
 {
     _ui->Label_count->setText(QStringLiteral("耗时") + QString::number(_curr_result_time, 'f', 3) +
-                              QStringLiteral("秒， 共") + QString::number(_curr_result_count) +
-                              QStringLiteral("条"));
+                              QStringLiteral("秒， 共") + QString::number(_curr_result_count) + QStringLiteral("条"));
     _ui->Label_state->clear();
     _failed = false;
 }
@@ -280,7 +280,8 @@ void TFrame_search_msg::on_row_painted(int row, const protocol::TClientMsg& msg)
     if (!_will_get_more || row < static_cast<int>(_msg_list.size()) - 1 || _page_asked_below == msg.id())
         return;
     _page_asked_below = msg.id();
-    QMetaObject::invokeMethod(this, [this, id = msg.id()] { load_next_page(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id = msg.id()] { load_next_page(id); }, Qt::QueuedConnection);
 }
 
 // A page that fails is not asked again until the list changes: the failure stays on screen

@@ -103,9 +103,12 @@ void TFrame_search_param::ComboBox2Change()
 
 SearchParam TFrame_search_param::get_param() const
 {
-    return {trimmed(_ui->Edit2->text()),        trimmed(_ui->ComboBox1->currentText()),
-            trimmed(_ui->ComboBox2->currentText()), trimmed(_ui->ComboBox3->currentText()),
-            std::string(),                        trimmed(_ui->Edit1->text())};
+    return {trimmed(_ui->Edit2->text()),
+            trimmed(_ui->ComboBox1->currentText()),
+            trimmed(_ui->ComboBox2->currentText()),
+            trimmed(_ui->ComboBox3->currentText()),
+            std::string(),
+            trimmed(_ui->Edit1->text())};
 }
 
 void TFrame_search_param::clear()

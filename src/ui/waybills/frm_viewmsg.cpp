@@ -5,7 +5,6 @@
 #include "ui/common/message_box.h"
 #include "ui_frm_viewmsg.h"
 
-
 namespace ui {
 namespace {
 
@@ -16,8 +15,7 @@ protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
     return static_cast<protocol::TClientMsg*>(node->data(0, Qt::UserRole).value<void*>());
 }
 
-template <class Map>
-typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
+template <class Map> typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
 {
     auto it = map.find(id);
     return it == map.end() ? nullptr : it->second;
@@ -26,7 +24,9 @@ typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
 } // namespace
 
 TFrm_viewmsg::TFrm_viewmsg(datamodule::TDM& dm, std::function<void()> go_to_my_msg, QWidget* parent)
-    : QDialog(parent), dm_(dm), ui_(std::make_unique<Ui::TFrm_viewmsg>())
+    : QDialog(parent)
+    , dm_(dm)
+    , ui_(std::make_unique<Ui::TFrm_viewmsg>())
 {
     ui_->setupUi(this);
     ui_->Frame_msg1->attach(dm, std::move(go_to_my_msg));
@@ -65,7 +65,8 @@ bool TFrm_viewmsg::load_msg()
 {
     if (!_msg)
         return false;
-    const protocol::WaitResult r = dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
+    const protocol::WaitResult r =
+        dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
     if (!r || r->v <= 0)
         return false;
     build_msg_tree();

@@ -45,8 +45,7 @@ QString party_text(const Party& p, bool concluded)
 }
 
 // The record's fixed character fields are padded with blanks or NULs on the wire.
-template <std::size_t N>
-QString fixed_field(const char (&field)[N])
+template <std::size_t N> QString fixed_field(const char (&field)[N])
 {
     return trim_blanks(QString::fromStdString(platform::ansi_to_utf8(std::string_view(field, N))));
 }
@@ -66,7 +65,8 @@ QString goods_text(const protocol::TClientMsg& m)
     text += QStringLiteral("\n");
     if (!m.addtion().empty())
         text += QStringLiteral("注意事项: ") + to_qstring(m.addtion());
-    text += QStringLiteral(" 发货方式:") + (m.pickup_type_1() == 0 ? QStringLiteral("自送服务点") : QStringLiteral("收派员上门"));
+    text += QStringLiteral(" 发货方式:") +
+            (m.pickup_type_1() == 0 ? QStringLiteral("自送服务点") : QStringLiteral("收派员上门"));
     return text;
 }
 
@@ -83,8 +83,8 @@ QString receiver_text(const protocol::TClientMsg& m)
 QString vehicle_text(const protocol::TClientMsg& m)
 {
     const auto& r = m.rec();
-    return QStringLiteral("车牌号:") + fixed_field(r.car_code) + QStringLiteral("  司机身份证:") + fixed_field(r.driver_id) +
-           QStringLiteral("\n  司机姓名:") + fixed_field(r.driver_name);
+    return QStringLiteral("车牌号:") + fixed_field(r.car_code) + QStringLiteral("  司机身份证:") +
+           fixed_field(r.driver_id) + QStringLiteral("\n  司机姓名:") + fixed_field(r.driver_name);
 }
 
 } // namespace ui

@@ -21,8 +21,7 @@ void draw_node(QPainter& p, int left)
     p.drawEllipse(QRectF(left + 1, 1, 13, 13));
 }
 
-template <class Draw>
-QImage picture(int width, Draw draw)
+template <class Draw> QImage picture(int width, Draw draw)
 {
     QImage image(width, picture_height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -35,9 +34,22 @@ QImage picture(int width, Draw draw)
 TrackPictures draw_pictures()
 {
     return {
-        picture(57, [](QPainter& p) { draw_bar(p, 14, 54, 32); draw_node(p, 0); }),
-        picture(99, [](QPainter& p) { draw_bar(p, 2, 41, 22); draw_bar(p, 56, 96, 74); draw_node(p, 42); }),
-        picture(57, [](QPainter& p) { draw_bar(p, 2, 41, 22); draw_node(p, 42); }),
+        picture(57,
+                [](QPainter& p) {
+                    draw_bar(p, 14, 54, 32);
+                    draw_node(p, 0);
+                }),
+        picture(99,
+                [](QPainter& p) {
+                    draw_bar(p, 2, 41, 22);
+                    draw_bar(p, 56, 96, 74);
+                    draw_node(p, 42);
+                }),
+        picture(57,
+                [](QPainter& p) {
+                    draw_bar(p, 2, 41, 22);
+                    draw_node(p, 42);
+                }),
         picture(15, [](QPainter& p) { draw_node(p, 0); }),
     };
 }

@@ -9,10 +9,10 @@ namespace ui {
 
 namespace {
 
-const char* const captions[WaybillTableModel::column_count] = {"运单号", "始发站", "终点站", "货物信息", "状态", "电话"};
+const char* const captions[WaybillTableModel::column_count] = {"运单号",   "始发站", "终点站",
+                                                               "货物信息", "状态",   "电话"};
 
-template <class List>
-int size_of(const List* list)
+template <class List> int size_of(const List* list)
 {
     return static_cast<int>(list->size());
 }
@@ -143,12 +143,12 @@ QString WaybillTableModel::cell_text(const protocol::TClientMsg& msg, int column
         return to_qstring(msg.get_from_address_short());
     case col_to:
         return to_qstring(msg.get_to_address_short() + ' ' +
-                    (msg.path_city_id.size() == 2 ? std::string(msg.station_to()) : msg.get_end_station()));
+                          (msg.path_city_id.size() == 2 ? std::string(msg.station_to()) : msg.get_end_station()));
     case col_goods:
         if (!msg.interface_msgid().empty())
             return to_qstring(msg.msg());
         return to_qstring(std::string(msg.msg()) + '(' + std::string(msg.station()) + ' ' +
-                    platform::date_time_text(msg.time(), "") + " [本地发布])");
+                          platform::date_time_text(msg.time(), "") + " [本地发布])");
     case col_state: return to_qstring(msg.get_msg_state(_client ? _client->user() : std::string()));
     case col_tel: return to_qstring(msg.rectel());
     default: return {};

@@ -20,8 +20,7 @@ QString fresh_service()
 
 // Runs the event loop until the answer came; fails the test when none comes within a time
 // far beyond the store's own time-out.
-template <class T>
-T wait_for(std::optional<T>& answer)
+template <class T> T wait_for(std::optional<T>& answer)
 {
     QDeadlineTimer deadline(20'000);
     while (!answer && !deadline.hasExpired())

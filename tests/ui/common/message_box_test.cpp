@@ -16,7 +16,7 @@ TEST(MessageBoxes, ScriptedAnswersAreTakenInOrderThenTheDefaultButton)
     ui::ScriptedMessageBoxes boxes;
     boxes.answer(ui::button::cancel);
     EXPECT_FALSE(ui::confirm(QStringLiteral("删除吗？")));
-    EXPECT_TRUE(ui::confirm(QStringLiteral("再删除吗？")));   // OK is the default
+    EXPECT_TRUE(ui::confirm(QStringLiteral("再删除吗？")));               // OK is the default
     EXPECT_FALSE(ui::ask_yes_no(QStringLiteral("你是否确定“出发确认”"))); // No is the default
     ui::show_info(QStringLiteral("成功"));
 

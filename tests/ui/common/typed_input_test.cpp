@@ -37,9 +37,10 @@ TEST(TypedInput, RefusesWhatCouldNotBeSentAsTyped)
 
 TEST(TypedInput, TheFirstFieldThatFailsIsNamed)
 {
-    const auto refusal = ui::typed_refusal({{nullptr, QStringLiteral("姓名"), QStringLiteral("张三")},
-                                            {nullptr, QStringLiteral("年龄"), QStringLiteral("三十"), Typed::whole_number},
-                                            {nullptr, QStringLiteral("住址"), QStringLiteral("😀")}});
+    const auto refusal =
+        ui::typed_refusal({{nullptr, QStringLiteral("姓名"), QStringLiteral("张三")},
+                           {nullptr, QStringLiteral("年龄"), QStringLiteral("三十"), Typed::whole_number},
+                           {nullptr, QStringLiteral("住址"), QStringLiteral("😀")}});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, QStringLiteral("年龄请填写整数！"));
 }

@@ -14,8 +14,8 @@ TEST(TypedText, TrimCutsBlanksAndControlCharactersOnlyAtTheEnds)
 
 TEST(TypedText, NumbersThatCannotBeReadCountAsZero)
 {
-    const std::pair<const char*, int> cases[] = {{"35", 35}, {"-4", -4}, {"", 0}, {"3.5", 0}, {"二十", 0},
-                                                 {"12a", 0}, {"99999999999", 0}};
+    const std::pair<const char*, int> cases[] = {{"35", 35},  {"-4", -4}, {"", 0},           {"3.5", 0},
+                                                 {"二十", 0}, {"12a", 0}, {"99999999999", 0}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ui::whole_number_or_0(QString::fromUtf8(text)), expected) << text;
 }

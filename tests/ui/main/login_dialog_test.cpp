@@ -150,13 +150,12 @@ TEST_P(StoreUseTest, TouchesTheStoreOnlyWhenWhatIsKeptChanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreUseTest,
-    ::testing::Values(StoreUse{"never_kept", "0", "", false, {}},
-                      StoreUse{"never_asked", "", "", false, {}},
+    ::testing::Values(StoreUse{"never_kept", "0", "", false, {}}, StoreUse{"never_asked", "", "", false, {}},
                       StoreUse{"kept_again", "1", "sh01pass", true, {"read login_user_pass"}},
                       StoreUse{"newly_ticked", "0", "", true, {"write login_user_pass"}},
                       StoreUse{"unticked", "1", "sh01pass", false, {"read login_user_pass", "remove login_user_pass"}},
-                      StoreUse{"password_changed", "1", "old", true,
-                               {"read login_user_pass", "write login_user_pass"}}),
+                      StoreUse{
+                          "password_changed", "1", "old", true, {"read login_user_pass", "write login_user_pass"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialogTest, AKeyringThatDoesNotAnswerHoldsNeitherTheDialogNorTheLogin)

@@ -63,8 +63,7 @@ TEST(MainWindowEndToEnd, LogInWatchTheFeedChangeTheCity)
     ui_test::screenshot(window, "main");
 
     child<ui::TFrame_city_tree>(&window, "Frame_city_tree1")->select_city("320100");
-    ASSERT_TRUE(ui_test::wait_until(
-        [&] { return feed->get_msg_by_row(0) && feed_places(*feed) != shanghai; }, 10000));
+    ASSERT_TRUE(ui_test::wait_until([&] { return feed->get_msg_by_row(0) && feed_places(*feed) != shanghai; }, 10000));
     EXPECT_EQ(station.dm().client().city_id(), 320100);
     EXPECT_TRUE(child<QLabel>(feed, "Label1")->text().contains("南京"));
 }

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +22,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QDialog>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@
 
 namespace {
 
-using ui_test::child;
 using ui_test::Bytes;
+using ui_test::child;
 using ui_test::count_of;
 
 int open_login_dialogs()
@@ -208,7 +208,8 @@ TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
         peer.send(ui_test::result_for(held.front(), 1, "250"));
     }
     auto* sent = child<QWidget>(&window, "Frame_search_msg_my_send");
-    EXPECT_TRUE(ui_test::wait_until([&] { return child<QLabel>(sent, "Label_count")->text().startsWith("耗时0.251秒"); }));
+    EXPECT_TRUE(
+        ui_test::wait_until([&] { return child<QLabel>(sent, "Label_count")->text().startsWith("耗时0.251秒"); }));
     clock.advance_s(6);
     EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 3; }));
 }
@@ -221,18 +222,24 @@ TEST(MainWindowTest, CommandsCaptionsAndVisibility)
         bool shown;
     };
     const Command buttons[] = {
-        {"SpeedButton_path_search_ex", "路线查询", true}, {"SpeedButton2", "我的路线", true},
-        {"SpeedButton7", "我的操作员", true},             {"SpeedButton4", "我的司机", true},
-        {"SpeedButton5", "我的车辆", true},               {"SpeedButton1", "发布运单", false},
+        {"SpeedButton_path_search_ex", "路线查询", true},
+        {"SpeedButton2", "我的路线", true},
+        {"SpeedButton7", "我的操作员", true},
+        {"SpeedButton4", "我的司机", true},
+        {"SpeedButton5", "我的车辆", true},
+        {"SpeedButton1", "发布运单", false},
         {"SpeedButton3", "路线查询", false},
     };
     const Command entries[] = {
-        {"N11", "登陆", true},     {"N12", "用户信息", true}, {"N4", "发布运单", true},   {"N9", "我的路线", true},
-        {"N8", "全国路线", true},  {"N7", "我的操作员", true}, {"N10", "手工升级", false}, {"N1", "帮助", true},
-        {"Action21", "退出", true},
+        {"N11", "登陆", true},      {"N12", "用户信息", true}, {"N4", "发布运单", true},
+        {"N9", "我的路线", true},   {"N8", "全国路线", true},  {"N7", "我的操作员", true},
+        {"N10", "手工升级", false}, {"N1", "帮助", true},      {"Action21", "退出", true},
     };
     const Command menus[] = {
-        {"N2", "系统设置", true}, {"N3", "发布运单", false}, {"N5", "查询路线", true}, {"N6", "操作员", true},
+        {"N2", "系统设置", true},
+        {"N3", "发布运单", false},
+        {"N5", "查询路线", true},
+        {"N6", "操作员", true},
     };
     ui_test::Station station(1);
     ui::TFrm_main window(station.dm());
@@ -286,19 +293,16 @@ TEST_P(CommandOpensTest, OpensItsDialog)
     EXPECT_EQ(opened, GetParam().dialog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CommandOpensTest, ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"},
-                                           Opening{"SpeedButton_path_search_ex", "ui::TFrm_path_search_ex"},
-                                           Opening{"N8", "ui::TFrm_path_search_ex"},
-                                           Opening{"SpeedButton2", "ui::TFrm_my_path"},
-                                           Opening{"N9", "ui::TFrm_my_path"},
-                                           Opening{"SpeedButton3", "ui::TFrm_path_search"},
-                                           Opening{"SpeedButton7", "ui::TFrm_oper_list"},
-                                           Opening{"N7", "ui::TFrm_oper_list"},
-                                           Opening{"SpeedButton4", "ui::TFrm_driver_list"},
-                                           Opening{"SpeedButton5", "ui::TFrm_car_list"},
-                                           Opening{"SpeedButton1", "ui::TFrm_upload"},
-                                           Opening{"N4", "ui::TFrm_upload"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandOpensTest,
+    ::testing::Values(Opening{"N12", "ui::Tfrm_User_Info"},
+                      Opening{"SpeedButton_path_search_ex", "ui::TFrm_path_search_ex"},
+                      Opening{"N8", "ui::TFrm_path_search_ex"}, Opening{"SpeedButton2", "ui::TFrm_my_path"},
+                      Opening{"N9", "ui::TFrm_my_path"}, Opening{"SpeedButton3", "ui::TFrm_path_search"},
+                      Opening{"SpeedButton7", "ui::TFrm_oper_list"}, Opening{"N7", "ui::TFrm_oper_list"},
+                      Opening{"SpeedButton4", "ui::TFrm_driver_list"}, Opening{"SpeedButton5", "ui::TFrm_car_list"},
+                      Opening{"SpeedButton1", "ui::TFrm_upload"}, Opening{"N4", "ui::TFrm_upload"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, CommandsWithoutADialogDoNothing)
 {

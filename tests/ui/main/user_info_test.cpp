@@ -37,7 +37,8 @@ TEST(UserInfoTest, LevelAndServicePeriod)
         QString period;
     };
     const Case cases[] = {
-        {"user_state=2\r\nuser_begintime=2024-01-01\r\nuser_endtime=2030-12-31", "正式会员", "2024-01-01 至 2030-12-31"},
+        {"user_state=2\r\nuser_begintime=2024-01-01\r\nuser_endtime=2030-12-31", "正式会员",
+         "2024-01-01 至 2030-12-31"},
         {"User_state=1", "试用会员", " 至 "},
         {"User_state=abc", "试用会员", " 至 "},
     };

@@ -47,8 +47,7 @@ struct RouteDialog : ::testing::Test {
             if (head->cmd != protocol::cmd_get_path)
                 return;
             p.send(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(
-                    b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, reply});
+                return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, reply});
             }));
         });
     }
@@ -74,14 +73,20 @@ TEST_F(RouteDialog, ListsTheRepliedRoutesAndGivesBackTheChosenOne)
         QString city_ids;
     };
     const Case cases[] = {
-        {"two routes, the first chosen", two_routes,
-         {"路程300公里: 上海浦东站->南京鼓楼站", "路程12.5公里: 上海浦东站->上海徐汇站->南京江宁站"}, true,
-         "上海浦东站->南京鼓楼站", "310100,320100"},
+        {"two routes, the first chosen",
+         two_routes,
+         {"路程300公里: 上海浦东站->南京鼓楼站", "路程12.5公里: 上海浦东站->上海徐汇站->南京江宁站"},
+         true,
+         "上海浦东站->南京鼓楼站",
+         "310100,320100"},
         {"no route", "", {"没有相应的中转路线"}, false, "", ""},
-        {"no distance, a station without name", "440300>440100|B", {"路程公里: ->B"}, true, "->B",
+        {"no distance, a station without name", "440300>440100|B", {"路程公里: ->B"}, true, "->B", "440300,440100"},
+        {"a distance holding a colon stays apart from the names",
+         "440300|A>440100|B:1:2",
+         {"路程1:2公里: A->B"},
+         true,
+         "A->B",
          "440300,440100"},
-        {"a distance holding a colon stays apart from the names", "440300|A>440100|B:1:2",
-         {"路程1:2公里: A->B"}, true, "A->B", "440300,440100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

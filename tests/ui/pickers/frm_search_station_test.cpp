@@ -79,11 +79,8 @@ TEST_F(StationPicker, ShortOrOddStationLinesGiveButtonsWithoutAnId)
         std::int32_t id;
     };
     const Case cases[] = {
-        {"甲站\r\n", "甲站", 0},
-        {"乙站\t\n", "乙站", 0},
-        {"丙站\t12x\n", "丙站", 0},
-        {"丁站\t42\t附加\t", "丁站", 42},
-        {"\t7\r", "", 7},
+        {"甲站\r\n", "甲站", 0},          {"乙站\t\n", "乙站", 0}, {"丙站\t12x\n", "丙站", 0},
+        {"丁站\t42\t附加\t", "丁站", 42}, {"\t7\r", "", 7},
     };
     click(provinces, "江苏省");
     for (const auto& c : cases) {

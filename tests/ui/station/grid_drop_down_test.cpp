@@ -30,8 +30,9 @@ TEST(GridDropDown, PopupSizeFollowsItemsAndColumns)
         ASSERT_EQ(static_cast<int>(l.cells.size()), c.items);
         if (c.items) {
             const int last_row_top = l.cells.back().top();
-            EXPECT_EQ(std::count_if(l.cells.begin(), l.cells.end(), [&](const QRect& r) { return r.top() == last_row_top; }),
-                      c.last_row_items);
+            EXPECT_EQ(
+                std::count_if(l.cells.begin(), l.cells.end(), [&](const QRect& r) { return r.top() == last_row_top; }),
+                c.last_row_items);
         }
     }
 }
@@ -71,9 +72,8 @@ protected:
     {
         auto* combo = ui_test::child<QComboBox>(&edit, combo_name);
         QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 5, combo->height() / 2));
-        ui_test::wait_until([] {
-            return ui::TFrm_ForComobox::open_popup() && ui::TFrm_ForComobox::open_popup()->isVisible();
-        });
+        ui_test::wait_until(
+            [] { return ui::TFrm_ForComobox::open_popup() && ui::TFrm_ForComobox::open_popup()->isVisible(); });
         return ui::TFrm_ForComobox::open_popup();
     }
     QPoint centre_of(ui::TFrm_ForComobox* popup, int item) { return popup->grid().cells[item].center(); }

@@ -39,13 +39,22 @@ TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
         QString count;
     };
     const Case cases[] = {
-        {"one route", sample, 1,
-         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)}, "共1条"},
-        {"three routes, each line end", sample + "\r\n" + sample + "\n" + sample + "\r", 3,
-         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)}, "共3条"},
+        {"one route",
+         sample,
+         1,
+         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)},
+         "共1条"},
+        {"three routes, each line end",
+         sample + "\r\n" + sample + "\n" + sample + "\r",
+         3,
+         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)},
+         "共3条"},
         {"no route", "", 1, {"", "", "", "", ""}, "共0条"},
-        {"short line, an end id that is no city", "110100\t甲站\t99\n", 1,
-         {"北京市市辖区 甲站", " ", "", "", "110100\t甲站\t99"}, "共1条"},
+        {"short line, an end id that is no city",
+         "110100\t甲站\t99\n",
+         1,
+         {"北京市市辖区 甲站", " ", "", "", "110100\t甲站\t99"},
+         "共1条"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +192,8 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         {"no end station", "", "08:00", "请选择终点站。"},
         {"a TAB in the time", sample, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
         {"a line break in the time", sample, "08:00\n", "发车时间不能包含制表符或换行！"},
-        {"a character outside GBK in the time", sample, "8点😀", "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"a character outside GBK in the time", sample, "8点😀",
+         "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
         {"a mileage that is no number", sample, "08:00", "里程请填写整数！", "abc"},
         {"a negative mileage", sample, "08:00", "里程请填写整数！", "-5"},
         {"too long for a request", sample, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},

@@ -52,8 +52,8 @@ void type(QWidget& parent, const char* field, const QString& text)
 
 int count_of(const std::vector<protocol::DataActionRequest>& requests, const std::string& action)
 {
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                          [&](const auto& r) { return r.action == action; }));
+    return static_cast<int>(
+        std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.action == action; }));
 }
 
 // One kind of record list, for the cases they all share.
@@ -81,7 +81,8 @@ void search(QDialog& list)
 TEST(RecordLists, ListLoadsWithTheUsersIdAndShowsShortLinesAsFarAsTheyGo)
 {
     ScriptedRecordsServer server;
-    server.answer("search_oper_list", QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\tpw\t\r\n0002\t1001\t138\r\n"));
+    server.answer("search_oper_list",
+                  QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\tpw\t\r\n0002\t1001\t138\r\n"));
     ui::TFrm_oper_list list(server.dm());
     search(list);
 
@@ -211,8 +212,8 @@ TEST(EditDialogs, EveryRowHasRoomForItsTextAndField)
         SCOPED_TRACE(name);
         dialog->show();
         for (auto* field : dialog->findChildren<QWidget*>()) {
-            const bool row_part = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
-                                  qobject_cast<QLabel*>(field);
+            const bool row_part =
+                qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) || qobject_cast<QLabel*>(field);
             // A combo box's own edit has no name and is as high as its box.
             if (row_part && !field->objectName().isEmpty()) {
                 EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
@@ -266,7 +267,8 @@ TEST(DriverDialog, IdentityNumberMustHaveEighteenCharacters)
 TEST(CarDialog, MissingPartsAreRefusedInOrder)
 {
     const char* fields[] = {"cbxCar_pre", "cbxcar_abc", "edt_car_num", "cbx_type", "cbx_load"};
-    const char* refusals[] = {"请选择车牌省份！", "请选择车牌代码！", "请输入车牌后五位！", "请选择车辆类型！", "请选择载重量！"};
+    const char* refusals[] = {"请选择车牌省份！", "请选择车牌代码！", "请输入车牌后五位！", "请选择车辆类型！",
+                              "请选择载重量！"};
     const char* values[] = {"京", "A", "12345", "大货车", "10"};
     ScriptedRecordsServer server;
     ui::ScriptedMessageBoxes boxes;
@@ -312,7 +314,8 @@ TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
 
     bool plate_locked = false;
     ui_test::when_modal_shown([&](QWidget* edit) {
-        plate_locked = !child<QWidget>(edit, "cbxCar_pre")->isEnabled() && !child<QWidget>(edit, "edt_car_num")->isEnabled();
+        plate_locked =
+            !child<QWidget>(edit, "cbxCar_pre")->isEnabled() && !child<QWidget>(edit, "edt_car_num")->isEnabled();
         type(*edit, "cbx_load", "12");
         click(*edit, "Button1");
     });

@@ -89,8 +89,9 @@ TEST(StationRecordsEndToEnd, AddEditAndDeleteEachKindOfRecord)
         ui::ScriptedMessageBoxes boxes;
         auto list = k.make(station.dm());
         list->show();
-        ASSERT_TRUE(ui_test::wait_until([&] { return grid(*list)->item(0, 0) && !grid(*list)->item(0, 0)->text().isEmpty(); }))
-            << "the seed has one of each for sh01";
+        ASSERT_TRUE(ui_test::wait_until([&] {
+            return grid(*list)->item(0, 0) && !grid(*list)->item(0, 0)->text().isEmpty();
+        })) << "the seed has one of each for sh01";
         const int seeded = grid(*list)->rowCount();
 
         ui_test::when_modal_shown([&](QWidget* edit) {

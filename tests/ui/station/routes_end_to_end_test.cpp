@@ -46,7 +46,8 @@ struct RoutesEndToEnd : ::testing::Test {
 TEST_F(RoutesEndToEnd, AStationAddsChangesAndDeletesARoute)
 {
     ui::TFrm_my_path list(station.dm());
-    EXPECT_EQ(column(list, 1), (QStringList{"江苏省南京市 南京鼓楼站", "浙江省杭州市 杭州西湖站", "北京市市辖区 北京朝阳站"}));
+    EXPECT_EQ(column(list, 1),
+              (QStringList{"江苏省南京市 南京鼓楼站", "浙江省杭州市 杭州西湖站", "北京市市辖区 北京朝阳站"}));
     EXPECT_EQ(child<QLabel>(&list, "Label_count")->text(), "共3条");
 
     ui_test::when_modal_shown([](QWidget* edit) {

@@ -14,8 +14,7 @@ namespace ui_test {
 
 // The child of parent named name, as a user finds a control by its place on the screen.
 // Throws (failing the test with the missing name) when there is none of that type.
-template <class T>
-T* child(const QObject* parent, const QString& name)
+template <class T> T* child(const QObject* parent, const QString& name)
 {
     if (auto* found = parent->findChild<T*>(name))
         return found;

@@ -49,7 +49,10 @@ ScriptedHttpServer::~ScriptedHttpServer()
         close(fd);
 }
 
-std::string ScriptedHttpServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string ScriptedHttpServer::base_url() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void ScriptedHttpServer::put(const std::string& path, Reply reply)
 {

@@ -1,8 +1,8 @@
 // End to end: a program built from the client's update code updates itself from a local
 // HTTP server to its second build through the real updater, and the new build runs.
+#include "build_paths.h"
 #include "update_server.h"
 #include "widgets.h"
-#include "build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,8 @@ TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
 
     const QString runs = QDir(install.path()).filePath(QStringLiteral("runs.txt"));
     ASSERT_TRUE(ui_test::wait_until([&] { return lines_of(runs).size() >= 2; }, 30000)) << read_file(runs);
-    EXPECT_EQ(lines_of(runs), (QStringList{"2017-05-25||程序升级需要重新载入", "2026-12-13|/DUE|当前软件已是最新版本"}));
+    EXPECT_EQ(lines_of(runs),
+              (QStringList{"2017-05-25||程序升级需要重新载入", "2026-12-13|/DUE|当前软件已是最新版本"}));
     EXPECT_EQ(read_file(program), new_build);
     EXPECT_FALSE(QFile::exists(program + ".puf"));
 }

@@ -15,9 +15,10 @@ UpdateServer::UpdateServer()
     // Port 0: the system picks a free one, and the server says which in its first line.
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(QString::fromUtf8(build_paths::python3), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                QStringLiteral("--directory"), root_.path()});
+    process_.start(QString::fromUtf8(build_paths::python3),
+                   {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                    QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                    root_.path()});
     static const QRegularExpression port_said(QStringLiteral("port (\\d+)"));
     QString said;
     while (!said.contains(QLatin1Char('\n')) && process_.waitForReadyRead(10000))

@@ -1,9 +1,9 @@
 // The download in the client against local HTTP servers standing in for the update server: a
 // plain file server, and one that misbehaves as the test says.
+#include "build_paths.h"
 #include "scripted_http_server.h"
 #include "update_server.h"
 #include "widgets.h"
-#include "build_paths.h"
 
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
@@ -24,8 +24,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_F(Upgrade, OnlyAVersionDatedLaterThanThisProgramIsOffered)
         {"版本2017-05-25正式版\r\n", "2017-05-25", "当前软件已是最新版本"},
         {"2016-01-01\r\n", "2016-01-01", "当前软件已是最新版本"}, // an older build, signed as what it is
         {"2017-05-24\r\n", "2017-05-24", "当前软件已是最新版本"},
-        {"版本 新\r\n", "2026-12-13", "没有可用的升级信息"},      // no date to compare
+        {"版本 新\r\n", "2026-12-13", "没有可用的升级信息"}, // no date to compare
         {"20170526\r\n", "2026-12-13", "没有可用的升级信息"},
     };
     for (const auto& c : cases) {

@@ -12,10 +12,10 @@ TEST(VersionFile, NamesTheVersionAndTheChanges)
         const char* changes;
     } cases[] = {
         {"版本 2026-12-13 发布\r\n修复登录\r\n加快列表\r\n", "2026-12-13", "修复登录\r\n加快列表\r\n"},
-        {"v2026-12-13", "2026-12-13", ""},                                 // one line only
-        {"2017-05-25\nchange", "2017-05-25", "change\r\n"},                // LF ends a line
+        {"v2026-12-13", "2026-12-13", ""},                  // one line only
+        {"2017-05-25\nchange", "2017-05-25", "change\r\n"}, // LF ends a line
         {"2017-05-25\rone\r\ntwo\n\nfour", "2017-05-25", "one\r\ntwo\r\n\r\nfour\r\n"},
-        {"no date here at all", "no date he", ""},                         // no "20": from the start
+        {"no date here at all", "no date he", ""}, // no "20": from the start
         {"x2026", "2026", ""},
         {"", "", ""},
     };

@@ -115,12 +115,17 @@ TEST_F(EntryFrame, RefusesWhatDoesNotFitAndSendsNothing)
         {"an endless weight", "edtWeight", "1e999", "总重量请填写数字！"},
         {"a weight that is not a number", "edtWeight", "nan", "总重量请填写数字！"},
         {"a negative volume", "edtVal", "-1", "总体积请填写数字！"},
-        {"letters in the sender phone", "edtSendTel", "138abc", "发货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
-        {"a receiver phone too long", "edtRecTel", QString(31, '1'), "收货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
-        {"a character the wire cannot carry", "EdtRecName", "王😀五", "收货人中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {"letters in the sender phone", "edtSendTel", "138abc",
+         "发货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
+        {"a receiver phone too long", "edtRecTel", QString(31, '1'),
+         "收货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
+        {"a character the wire cannot carry", "EdtRecName", "王😀五",
+         "收货人中有无法发送的字符（例如表情符号），请删去后再试！"},
         {"a TAB in an address", "edtSendAddr", "张杨路\t100号", "发货人详细地址不能包含制表符或换行！"},
-        {"more text than one request holds", "edtRecAddr", long_remark, "运单文字过长，请删减货物、地址、备注等内容后再发布！"},
-        {"a route typed by hand", "edtRecAddr", "湖南路8号", "运输路线的终点城市不明，请点“选择路线”选择路线后再发布！"},
+        {"more text than one request holds", "edtRecAddr", long_remark,
+         "运单文字过长，请删减货物、地址、备注等内容后再发布！"},
+        {"a route typed by hand", "edtRecAddr", "湖南路8号",
+         "运输路线的终点城市不明，请点“选择路线”选择路线后再发布！"},
     };
     frame.set_from_city("310100");
     QSignalSpy actions(&frame, &ui::TFrame_msg::DoActionEvent);
@@ -189,7 +194,14 @@ TEST(RouteRule, StationsAndStateFollowTheRouteCodes)
     };
     const Case cases[] = {
         {"two stations: direct", "A->B", {310100, 320100}, 3, 0, 320100, "A", "B"},
-        {"three stations: transfer waiting at the second", "A->B->C", {310100, 320100, 110100}, 4, 11, 320100, "A", "B"},
+        {"three stations: transfer waiting at the second",
+         "A->B->C",
+         {310100, 320100, 110100},
+         4,
+         11,
+         320100,
+         "A",
+         "B"},
         {"a trailing arrow adds no station", "A->B->", {310100, 320100}, 3, 0, 320100, "A", "B"},
         {"names and codes disagree", "A->B->C", {310100, 320100}, 3, 0, 320100, "", ""},
         {"no codes: nothing changes", "A->B", {}, 3, 0, 0, "", ""},

@@ -6,16 +6,16 @@
 
 #include "local_server.h"
 #include "protocol/client_msg.h"
-#include "ui/common/message_box.h"
 #include "region_picker.h"
+#include "ui/common/message_box.h"
 #include "widgets.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTimer>
 

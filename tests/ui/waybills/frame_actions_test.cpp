@@ -90,7 +90,8 @@ struct StatusCase {
 const StatusCase status_cases[] = {
     {"confirmed", Answer{1}, "已收件成功", ui::FrameAction::done},
     {"refused", Answer{0}, "已收件失败", ui::FrameAction::done},
-    {"timed_out", std::nullopt, "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", ui::FrameAction::reload},
+    {"timed_out", std::nullopt, "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。",
+     ui::FrameAction::reload},
 };
 
 struct StatusStep : FrameOnScriptedServer, ::testing::WithParamInterface<StatusCase> {};
@@ -151,7 +152,8 @@ const DealCase deal_cases[] = {
     {"lost_to_another_user", Answer{1002}, "成交确认失败", true, 1002, 0},
     {"refused", Answer{0}, "成交确认失败", false, 0, 0},
     {"refused_negative", Answer{-1}, "成交确认失败", false, 0, 0},
-    {"timed_out", std::nullopt, "成交确认结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", false, 0, 0},
+    {"timed_out", std::nullopt, "成交确认结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。", false, 0,
+     0},
 };
 
 struct Deal : FrameOnScriptedServer, ::testing::WithParamInterface<DealCase> {};
@@ -175,7 +177,8 @@ TEST_P(Deal, ConcludesOnlyForAUserTheReplyNames)
     EXPECT_EQ(went_to_my_msg, c.went_to_my_msg);
     // The route was the waybill's own, so the view stays open; without an answer it reads the
     // waybill again.
-    EXPECT_EQ(actions, c.answer ? std::vector<ui::FrameAction>{} : std::vector<ui::FrameAction>{ui::FrameAction::reload});
+    EXPECT_EQ(actions,
+              c.answer ? std::vector<ui::FrameAction>{} : std::vector<ui::FrameAction>{ui::FrameAction::reload});
     auto sent = server.requests(protocol::cmd_deal);
     ASSERT_EQ(sent.size(), 1u);
     auto request = protocol::read_request_deal(sent[0]);
@@ -212,10 +215,16 @@ struct SplitCase {
 };
 
 const SplitCase split_cases[] = {
-    {"both_legs", {Answer{1, 600001}, Answer{1, 600002}}, 2,
-     "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002", true},
-    {"first_leg_only", {Answer{1, 600001}, Answer{0}}, 2,
-     "原单已经拆分为以下单号：\n    运单号:600001\n    后续运单未能发布，请再点“同意中转”发布。", false},
+    {"both_legs",
+     {Answer{1, 600001}, Answer{1, 600002}},
+     2,
+     "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002",
+     true},
+    {"first_leg_only",
+     {Answer{1, 600001}, Answer{0}},
+     2,
+     "原单已经拆分为以下单号：\n    运单号:600001\n    后续运单未能发布，请再点“同意中转”发布。",
+     false},
     {"none", {Answer{0}}, 1, "中转拆分失败，原单未拆分。", false},
 };
 

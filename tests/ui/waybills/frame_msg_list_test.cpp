@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QScreen>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTableView>
 
 #include <gtest/gtest.h>

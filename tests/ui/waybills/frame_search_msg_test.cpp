@@ -6,8 +6,8 @@
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 

@@ -45,7 +45,8 @@ struct ViewForm : ::testing::Test {
 TEST_F(ViewForm, BothLegsOfASplitAndTheirOwnSplitsCountAsSubWaybills)
 {
     server.answer(protocol::cmd_get_msg,
-                  {1, 500001,
+                  {1,
+                   500001,
                    {member(500001, -1, "X", "A", "B"), member(600001, 500001, "X", "A", "B"),
                     member(600002, 600001, "X", "B", "C"), member(600003, 600002, "Y", "B", "C"),
                     member(600004, 600003, "Y", "C", "D"), member(700001, 999999, "Z", "Q", "R")}});

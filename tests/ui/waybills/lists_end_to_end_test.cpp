@@ -107,9 +107,8 @@ TEST_F(ListsEndToEnd, SearchDuringASearchRunsAfterIt)
     found.attach(station.dm());
     QTimer::singleShot(0, &found, [&] { found.search({"", "", "", "", "", "电子元件"}); });
     found.search({});
-    EXPECT_TRUE(ui_test::wait_until([&] {
-        return ui_test::child<QLabel>(&found, "Label1")->text() == "关键字:电子元件";
-    }));
+    EXPECT_TRUE(
+        ui_test::wait_until([&] { return ui_test::child<QLabel>(&found, "Label1")->text() == "关键字:电子元件"; }));
     ASSERT_EQ(found.msg_list().size(), 1u);
     EXPECT_TRUE(found.msg_list().front()->msg().starts_with("电子元件"));
     EXPECT_TRUE(ui_test::child<QLabel>(&found, "Label_count")->text().endsWith("共1条"));
@@ -190,8 +189,7 @@ void log_in_again(protocol::TClient& client)
 }
 
 // The goods of the waybills a frame shows that were published by the test.
-template <class Frame>
-QStringList test_goods(const Frame& frame)
+template <class Frame> QStringList test_goods(const Frame& frame)
 {
     QStringList goods;
     for (int row = 0; const protocol::TClientMsg* m = frame.get_msg_by_row(row); ++row)

@@ -55,12 +55,13 @@ inline Bytes city_load(std::vector<protocol::TClientMsg> msgs, std::int32_t firs
         list.flow_nos.push_back(first_flow_no + static_cast<std::int32_t>(list.flow_nos.size()));
         list.msg_ids.push_back(m.id());
     }
-    Bytes all = protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_city_flow_list(b, list); });
+    Bytes all =
+        protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_city_flow_list(b, list); });
     for (auto& m : msgs)
         append(all, protocol::build_packet([&](protocol::Buffer b) { return m.save(b); }));
     append(all, protocol::build_packet([&](protocol::Buffer b) {
-        return protocol::make_reply_result(b, {0, protocol::cmd_get_city_msg, 1, 0, ""});
-    }));
+               return protocol::make_reply_result(b, {0, protocol::cmd_get_city_msg, 1, 0, ""});
+           }));
     return all;
 }
 

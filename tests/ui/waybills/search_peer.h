@@ -19,7 +19,9 @@ namespace lists_test {
 // until the test releases them.
 class SearchPeer {
 public:
-    explicit SearchPeer(std::int64_t first_id, std::int64_t last_id) : first_(first_id), last_(last_id)
+    explicit SearchPeer(std::int64_t first_id, std::int64_t last_id)
+        : first_(first_id)
+        , last_(last_id)
     {
         peer_.set_responder([this](test_support::FakePeer& p, const Bytes& request) {
             if (protocol::read_head(request)->cmd != protocol::cmd_search_msg)
@@ -67,16 +69,18 @@ private:
         if (!q)
             return {};
         const auto seq = static_cast<std::uint32_t>(protocol::read_head(request)->id);
-        Bytes all = protocol::build_packet(
-            [&](protocol::Buffer b) { return protocol::make_reply_notify(b, {seq, protocol::notify_search_msg, 0}); });
+        Bytes all = protocol::build_packet([&](protocol::Buffer b) {
+            return protocol::make_reply_notify(b, {seq, protocol::notify_search_msg, 0});
+        });
         std::int32_t sent = 0;
         for (std::int64_t id = std::min(last_, q->end_id); id >= first_ && sent < q->count; --id, ++sent) {
             protocol::TClientMsg m = lists_test::waybill(id);
             lists_test::append(all, protocol::build_packet([&](protocol::Buffer b) { return m.save(b); }));
         }
-        lists_test::append(all, protocol::build_packet([&](protocol::Buffer b) {
-            return protocol::make_reply_result(b, {seq, protocol::cmd_search_msg, sent, last_ - first_ + 1, "12"});
-        }));
+        lists_test::append(
+            all, protocol::build_packet([&](protocol::Buffer b) {
+                return protocol::make_reply_result(b, {seq, protocol::cmd_search_msg, sent, last_ - first_ + 1, "12"});
+            }));
         return all;
     }
 

@@ -2,8 +2,8 @@
 // line) or never answers: what a refresh or a search that gets no answer leaves on screen.
 #include "clocks.h"
 #include "lists_fixtures.h"
-#include "search_peer.h"
 #include "local_server.h"
+#include "search_peer.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 
@@ -97,7 +97,10 @@ TEST(OwnListFailure, ASearchOrRefreshWithoutAnswerKeepsTheList)
         std::function<void(ui::TFrame_search_msg&)> fail;
     };
     const Case cases[] = {
-        {"a new search", [](ui::TFrame_search_msg& frame) { frame.search({"", "", "", "", "", "钢材"}); }},
+        {"a new search",
+         [](ui::TFrame_search_msg& frame) {
+             frame.search({"", "", "", "", "", "钢材"});
+         }},
         {"a refresh",
          [](ui::TFrame_search_msg& frame) {
              frame.refresh();

@@ -10,8 +10,13 @@ constexpr std::int32_t shanghai = 310100, nanjing = 320100, beijing = 110100, ha
 
 protocol::TClientMsg transfer(std::string path, std::vector<std::int32_t> ids)
 {
-    auto m = waybill({.path = std::move(path), .path_city_id = std::move(ids), .statue = 11,
-                      .station_from = "A", .station_to = "B", .city_id = shanghai, .city_id_end = nanjing});
+    auto m = waybill({.path = std::move(path),
+                      .path_city_id = std::move(ids),
+                      .statue = 11,
+                      .station_from = "A",
+                      .station_to = "B",
+                      .city_id = shanghai,
+                      .city_id_end = nanjing});
     m.set_deal_user_id(1005);
     m.set_fromcity1("上海市");
     m.set_tocity1("北京市");

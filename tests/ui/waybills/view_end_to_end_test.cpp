@@ -1,8 +1,8 @@
 // Two stations against the local waybill server: one publishes, the other takes the waybill,
 // and each step is taken in a view reloaded from the server by the station the rules name.
 #include "clocks.h"
-#include "view_fixture.h"
 #include "region_picker.h"
+#include "view_fixture.h"
 #include "widgets.h"
 
 #include "store.h"

@@ -26,8 +26,8 @@ TEST(ViewTexts, GoodsShowOnlyTheAmountsThatAreSet)
     auto all = goods(300, 2.5, 600, 20000);
     all.set_addtion("轻放");
     all.set_pickup_type_1(1);
-    EXPECT_EQ(ui::goods_text(all),
-              "货物名称: 20箱电子元件 总重量300公斤 总体积2.5立方米 运费600元 保价20000元\n注意事项: 轻放 发货方式:收派员上门");
+    EXPECT_EQ(ui::goods_text(all), "货物名称: 20箱电子元件 总重量300公斤 总体积2.5立方米 运费600元 "
+                                   "保价20000元\n注意事项: 轻放 发货方式:收派员上门");
 }
 
 struct PartyCase {
@@ -45,7 +45,8 @@ const PartyCase party_cases[] = {
     {"masked_without_phone_or_address", false, "", "", "发货人: ******\n发货地址: 上海市\n",
      "收货人: ******\n收货货地址: 南京市\n"},
     {"shown_once_concluded", true, "13700000001", "张江高科技园区",
-     "发货人: 张伟 联系电话: 13700000001\n发货地址: 上海市\n详细地址: 张江高科技园区", "收货人: 刘洋\n收货货地址: 南京市\n"},
+     "发货人: 张伟 联系电话: 13700000001\n发货地址: 上海市\n详细地址: 张江高科技园区",
+     "收货人: 刘洋\n收货货地址: 南京市\n"},
 };
 
 struct PartyTexts : ::testing::TestWithParam<PartyCase> {};
