@@ -76,6 +76,8 @@ TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsD
 
     relay.cut();
     ASSERT_TRUE(ui_test::wait_until([&] { return status->text().contains("网络连接中断"); }, 5000));
+    window.resize(1280, 800);
+    ui_test::screenshot(window, "main_line_down");
 
     // A dialog the user opened during the outage: the line must come back behind it.
     QDialog dialog(&window);
