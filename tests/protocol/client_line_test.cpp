@@ -44,6 +44,18 @@ struct LineTest : ::testing::Test {
         ASSERT_TRUE(peer.wait_for_connections(1));
     }
 
+    // An attempt at a port where nobody listens any more.
+    void fail_to_connect()
+    {
+        std::uint16_t closed_port;
+        {
+            FakePeer gone;
+            closed_port = gone.port();
+        }
+        client.set_port(closed_port);
+        EXPECT_FALSE(client.connect());
+    }
+
     // The keep-alive's timer, played by the test's own loop.
     bool keep_until(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
@@ -148,13 +160,7 @@ TEST_F(LineTest, AfterATestLoginTheNewConnectionSendsNoLogin)
 
 TEST_F(LineTest, ARequestWhoseWaitEndedUnsentIsWithdrawnAndNeverLeaves)
 {
-    std::uint16_t closed_port;
-    {
-        FakePeer gone;
-        closed_port = gone.port();
-    }
-    client.set_port(closed_port);
-    EXPECT_FALSE(client.connect());
+    fail_to_connect();
     WaitResult r = client.change_status_and_wait(9, 101, 50);
     EXPECT_EQ(r.get(), nullptr);
     EXPECT_EQ(r.failure(), WaitFailure::line_down);
@@ -199,13 +205,7 @@ TEST_F(LineTest, ARefusedLoginFailsTheQueuedWritesAtOnceAndIsTriedAgainLater)
 
 TEST_F(LineTest, AFailedAttemptWaitsBeforeTheNextOne)
 {
-    std::uint16_t closed_port;
-    {
-        FakePeer gone;
-        closed_port = gone.port();
-    }
-    client.set_port(closed_port);
-    EXPECT_FALSE(client.connect());
+    fail_to_connect();
     client.set_port(peer.port());
     client.keep_line();
     EXPECT_EQ(client.line_state(), LineState::offline);

@@ -31,15 +31,6 @@ struct LineEndToEnd : ::testing::Test {
 
     protocol::TClient& client() { return station.dm().client(); }
 
-    std::int64_t seed_waybill(const std::string& goodsname)
-    {
-        for (const auto& [id, m] : server.store().waybills.all())
-            if (m.goodsname() == goodsname)
-                return id;
-        ADD_FAILURE() << "no seed waybill " << goodsname;
-        return 0;
-    }
-
     std::int32_t server_state(std::int64_t id) { return server.store().waybills.all().at(id).statue(); }
 
     // Opens the view of a waybill, reloaded from the server, and runs act while it is shown.
@@ -99,7 +90,7 @@ TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsD
 
 TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
 {
-    const std::int64_t id = seed_waybill("化妆品"); // received by sh01, its first station
+    const std::int64_t id = server.seed_waybill("化妆品"); // received by sh01, its first station
     const std::int32_t before = server_state(id);
     station.login("sh01", "sh01pass");
     in_view(id, [&](ui::TFrm_viewmsg& form) {
@@ -122,7 +113,7 @@ TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
 
 TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
 {
-    const std::int64_t id = seed_waybill("化妆品");
+    const std::int64_t id = server.seed_waybill("化妆品");
     station.login("sh01", "sh01pass");
     in_view(id, [&](ui::TFrm_viewmsg& form) {
         // The step reaches the server at once, its answer only after the wait has ended; the

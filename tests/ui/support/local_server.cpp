@@ -67,6 +67,15 @@ Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
     // A test has no server thread to let go of; the real program keeps its pause.
 }
 
+std::int64_t LocalServer::seed_waybill(const std::string& goodsname)
+{
+    for (const auto& [id, m] : store_->waybills.all())
+        if (m.goodsname() == goodsname)
+            return id;
+    ADD_FAILURE() << "no seed waybill " << goodsname;
+    return 0;
+}
+
 void Station::login(const std::string& user, const std::string& pass)
 {
     const auto outcome = dm_->login(user, pass, "");

@@ -28,6 +28,8 @@ public:
 
     std::uint16_t port() const;
     testserver::Store& store() { return *store_; }
+    // The number of the seed waybill with these goods; fails the test when there is none.
+    std::int64_t seed_waybill(const std::string& goodsname);
     // Stops and starts again on the same port with the seed alone, as a restarted server comes
     // back: every connection closed, what was published since gone, feeds numbered anew.
     void restart();

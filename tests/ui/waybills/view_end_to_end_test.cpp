@@ -61,16 +61,6 @@ struct TwoStations : ::testing::Test {
     // The server shares the process's clock: each step a minute after the one before.
     test_support::AdvancedClock clock;
 
-    // The number of the seed waybill with these goods; read before any client connects.
-    std::int64_t seed_waybill(const std::string& goodsname)
-    {
-        for (const auto& [id, m] : server.store().waybills.all())
-            if (m.goodsname() == goodsname)
-                return id;
-        ADD_FAILURE() << "no seed waybill " << goodsname;
-        return 0;
-    }
-
     // Opens the view of waybill id as the station sees it after a reload and runs act while
     // the form is shown; closes it afterwards when act did not.
     void in_view(ui_test::Station& station, std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
@@ -196,7 +186,7 @@ TEST_F(TwoStations, AWaybillIsPublishedTakenAndWalkedToItsDelivery)
 
 TEST_F(TwoStations, ATransferIsApprovedAndSplitAtItsWaitingStation)
 {
-    const auto id = seed_waybill("家电");
+    const auto id = server.seed_waybill("家电");
     ui_test::Station gulou(server.port()), pudong(server.port());
     gulou.login("nj01", "nj01pass");
     pudong.login("sh01", "sh01pass");
@@ -226,7 +216,7 @@ TEST_F(TwoStations, ATransferIsApprovedAndSplitAtItsWaitingStation)
 // The seed's 陶瓷餐具 has no route; 上海浦东站 serves its county directly.
 TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
 {
-    const auto id = seed_waybill("陶瓷餐具");
+    const auto id = server.seed_waybill("陶瓷餐具");
     ui_test::Station pudong(server.port());
     pudong.login("sh01", "sh01pass");
 
@@ -248,7 +238,7 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
 
 TEST_F(TwoStations, ASplitTransferShowsItsLegsAndTheirEventsInOneTimeline)
 {
-    const auto id = seed_waybill("精密仪器");
+    const auto id = server.seed_waybill("精密仪器");
     std::int64_t first_leg = 0;
     for (const auto& [leg_id, m] : server.store().waybills.all())
         if (m.prior_msg_id() == id)
