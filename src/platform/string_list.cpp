@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "platform/file_replace.h"
 #include "platform/text.h"
+#include "platform/text_split.h"
 
 #include <fstream>
 #include <iterator>
@@ -44,23 +45,6 @@ std::string encode(const std::string& utf8, TextEncoding encoding)
     case TextEncoding::Ansi: break;
     }
     return utf8_to_ansi(utf8);
-}
-
-// Splits at CR, LF or CR LF; a final line break adds no empty line.
-std::vector<std::string> split_lines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/tcp_connection.h"
 
+#include "platform/text.h"
+#include "platform/text_split.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -24,20 +27,13 @@ int remaining_ms(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The comma-separated host list without blanks around each name and without empty names.
 std::vector<std::string> split_hosts(const std::string& host)
 {
     std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= host.size()) {
-        auto comma = host.find(',', start);
-        auto part = host.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        auto first = part.find_first_not_of(' ');
-        if (first != std::string::npos)
-            out.push_back(part.substr(first, part.find_last_not_of(' ') - first + 1));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    for (const auto& piece : split_text(host, ","))
+        if (auto name = trim_blanks(piece); !name.empty())
+            out.emplace_back(name);
     return out;
 }
 

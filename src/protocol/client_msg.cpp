@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-#include "protocol/split_text.h"
+#include "platform/text_split.h"
 #include "protocol/waybill_states.h"
 
 #include <algorithm>
@@ -85,13 +85,13 @@ std::string TClientMsg::get_end_station() const
 {
     if (!have_path())
         return {};
-    auto pieces = split_text(path(), route_separator);
+    auto pieces = platform::split_text(path(), route_separator);
     return pieces.empty() ? std::string() : pieces.back();
 }
 
 std::string TClientMsg::get_begin_end_station() const
 {
-    auto pieces = split_text(path(), route_separator);
+    auto pieces = platform::split_text(path(), route_separator);
     if (pieces.size() < 2)
         return pieces.empty() ? std::string() : pieces.front();
     return pieces.front() + std::string(route_separator) + pieces.back();

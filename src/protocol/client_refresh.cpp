@@ -2,10 +2,10 @@
 // updates a screen applies right after it changed a waybill on the server.
 #include "protocol/client.h"
 
+#include "platform/text_split.h"
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
 #include "protocol/replies.h"
-#include "protocol/split_text.h"
 #include "protocol/waybill_states.h"
 
 #include <algorithm>
@@ -101,11 +101,11 @@ void TClient::set_msg_path(std::int64_t id, const std::string& deal_param)
     std::string names;
     std::vector<std::string> stations;
     std::vector<std::int32_t> codes;
-    auto parts = split_text(deal_param, "\t");
+    auto parts = platform::split_text(deal_param, "\t");
     if (parts.size() == 2) {
         names = parts[0];
-        stations = split_text(parts[0], "->");
-        for (const auto& text : split_text(parts[1], ","))
+        stations = platform::split_text(parts[0], "->");
+        for (const auto& text : platform::split_text(parts[1], ","))
             codes.push_back(platform::whole_number(text).value_or(0));
     }
     if (auto* msg = city_copy(id))

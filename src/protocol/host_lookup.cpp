@@ -2,7 +2,7 @@
 
 #include "platform/host_lookup.h"
 #include "platform/text.h"
-#include "protocol/split_text.h"
+#include "platform/text_split.h"
 
 #include <arpa/inet.h>
 
@@ -37,7 +37,7 @@ std::string resolve_host(const std::string& name, bool all)
 std::string resolve_hosts(const std::string& names)
 {
     std::string result;
-    for (const std::string& name : split_text(names, ",")) {
+    for (const std::string& name : platform::split_text(names, ",")) {
         std::string addresses = resolve_host(std::string(platform::trim_blanks(name)), true);
         if (addresses.empty())
             continue;

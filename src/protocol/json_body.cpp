@@ -1,5 +1,7 @@
 #include "protocol/json_body.h"
 
+#include "platform/text_split.h"
+
 #include <nlohmann/json.hpp>
 
 namespace protocol {
@@ -33,18 +35,7 @@ std::string strings_to_json(const std::vector<std::string>& lines)
 
 std::string params_to_json(std::string_view param)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < param.size()) {
-        auto end = param.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(param.substr(start));
-            break;
-        }
-        lines.emplace_back(param.substr(start, end - start));
-        start = end + ((param[end] == '\r' && end + 1 < param.size() && param[end + 1] == '\n') ? 2 : 1);
-    }
-    return strings_to_json(lines);
+    return strings_to_json(platform::split_lines(param));
 }
 
 std::string make_login_json(const std::string& user, const std::string& pass, const std::string& softtype,

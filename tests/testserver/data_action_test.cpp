@@ -1,6 +1,6 @@
 #include "server_fixture.h"
 
-#include "text_util.h"
+#include "protocol/record_fields.h"
 
 #include "platform/string_list.h"
 #include "protocol/commands.h"
@@ -60,7 +60,7 @@ TEST_F(DataActionTest, OwnStationRoutesAreAddedEditedAndDeleted)
     EXPECT_EQ(set("save", "310100\t上海浦东站\t330100\t杭州滨江站\t 170 \t10:00\t\t"), "保存成功");
     auto added = routes();
     ASSERT_EQ(added.size(), 4u);
-    auto fields = testserver::split_fields(added.back());
+    auto fields = protocol::record_fields(added.back());
     ASSERT_EQ(fields.size(), 7u);
     EXPECT_EQ(Lines(fields.begin(), fields.begin() + 6),
               (Lines{"310100", "上海浦东站", "330100", "杭州滨江站", "170", "10:00"}));
@@ -117,7 +117,7 @@ TEST_F(DataActionTest, RouteSearchesByStationAndByPlace)
         auto found = data_lines(*c, k.action, k.from, k.to);
         EXPECT_EQ(found.size(), k.count) << k.action << " " << k.from << " / " << k.to;
         for (const auto& line : found)
-            EXPECT_EQ(testserver::split_fields(line).size(), 7u) << line;
+            EXPECT_EQ(protocol::record_fields(line).size(), 7u) << line;
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(DataActionTest, AnOperatorsPasswordIsKeptButNeverListed)
     ASSERT_EQ(listed.size(), 2u);
     for (const auto& line : listed) {
         EXPECT_EQ(line.find("pass"), std::string::npos);
-        EXPECT_EQ(testserver::split_fields(line).size(), 8u);
+        EXPECT_EQ(protocol::record_fields(line).size(), 8u);
     }
 }
 

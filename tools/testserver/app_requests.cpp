@@ -1,6 +1,6 @@
 #include "handlers.h"
 #include "platform/text.h"
-#include "text_util.h"
+#include "platform/text_split.h"
 
 #include "protocol/commands.h"
 #include "protocol/requests.h"
@@ -36,7 +36,7 @@ json json_login(Context& ctx, const json& request, std::string& log)
     ctx.session.user_id = a->id;
     log = "json login " + code + " accepted";
     json reply{{"result", "1"}, {"msg", "登录成功"}};
-    for (const auto& line : split(user_record(*a, ctx.store.station(a->station)), "\r\n")) {
+    for (const auto& line : platform::split_text(user_record(*a, ctx.store.station(a->station)), "\r\n")) {
         auto eq = line.find('=');
         reply[line.substr(0, eq)] = line.substr(eq + 1);
     }

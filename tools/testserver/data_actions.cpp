@@ -1,5 +1,6 @@
 #include "handlers.h"
 #include "platform/text.h"
+#include "protocol/record_fields.h"
 #include "text_util.h"
 
 #include "protocol/commands.h"
@@ -67,7 +68,7 @@ Answer set_station_path(Context& ctx, const protocol::DataActionRequest& q)
         return refused("保存失败：请先登录");
     if (!same_station(platform::trim_blanks(q.p1), user->station))
         return refused("保存失败：只能修改本站的路线");
-    auto fields = split_fields(q.p3);
+    auto fields = protocol::record_fields(q.p3);
     if (fields.size() != 7 || q.p3.size() > max_line)
         return refused("保存失败：路线格式不正确");
     auto key = platform::trim_blanks(fields[6]);

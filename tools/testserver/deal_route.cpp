@@ -1,6 +1,7 @@
 #include "deal_route.h"
 
 #include "platform/text.h"
+#include "platform/text_split.h"
 #include "station_rules.h"
 #include "text_util.h"
 
@@ -17,12 +18,12 @@ constexpr std::size_t max_route_cities = 10;
 
 bool apply_deal_route(protocol::TMsg& m, std::string_view deal_param)
 {
-    auto pieces = split(deal_param, "\t");
+    auto pieces = platform::split_text(deal_param, "\t");
     if (pieces.size() != 2)
         return false;
-    auto names = split(pieces[0], "->");
+    auto names = platform::split_text(pieces[0], "->");
     std::vector<std::int32_t> codes;
-    for (const auto& text : split(pieces[1], ",")) {
+    for (const auto& text : platform::split_text(pieces[1], ",")) {
         auto code = parse_int(platform::trim_blanks(text));
         if (!code || *code <= 0 || *code > INT32_MAX)
             return false;

@@ -1,6 +1,7 @@
 #include "record_book.h"
 
 #include "platform/text.h"
+#include "protocol/record_fields.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::vector<std::string> RecordBook::lines(std::int32_t owner) const
         auto fields = r.fields;
         if (kind_->secret_field)
             fields[*kind_->secret_field].clear();
-        out.push_back(join_fields(fields));
+        out.push_back(protocol::join_record(fields));
     }
     return out;
 }
@@ -72,7 +73,7 @@ SaveOutcome RecordBook::save(std::int32_t owner, std::string_view line, std::str
 {
     if (has_any_of(line, "\r\n"))
         return refused("记录格式不正确");
-    auto fields = split_fields(line);
+    auto fields = protocol::record_fields(line);
     if (fields.size() != kind_->field_count)
         return refused("记录格式不正确");
     for (auto& f : fields)

@@ -1,11 +1,13 @@
 #include "handlers.h"
 #include "platform/text.h"
+#include "platform/text_split.h"
 #include "route_finder.h"
-#include "text_util.h"
 
 #include "platform/ansi.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
+
+#include <algorithm>
 
 namespace testserver {
 namespace {
@@ -20,7 +22,9 @@ std::optional<std::string> on_get_path(Context& ctx, Packet p)
     auto q = protocol::read_request_get_path(p);
     if (!q)
         return std::nullopt;
-    auto dest = split(q->s_to, "\t");
+    // A province and city, then an optional county: the missing ones read as empty.
+    auto dest = platform::split_text(q->s_to, "\t");
+    dest.resize(std::max<std::size_t>(dest.size(), 2));
     RouteQuery query;
     query.from = std::string(platform::trim_blanks(q->s_from));
     query.max_legs = q->max_path;
@@ -29,7 +33,7 @@ std::optional<std::string> on_get_path(Context& ctx, Packet p)
     std::size_t count = 0;
     if (auto city = ctx.places.city_by_name(platform::trim_blanks(dest[0]))) {
         query.dest_city = *city;
-        auto county_name = dest.size() > 1 ? platform::trim_blanks(dest[1]) : std::string_view();
+        auto county_name = platform::trim_blanks(dest[1]);
         auto county =
             county_name.empty() ? std::optional<std::int32_t>(0) : ctx.places.county_by_name(*city, county_name);
         query.dest_county = county.value_or(-1);

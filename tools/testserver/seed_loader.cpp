@@ -2,6 +2,8 @@
 
 #include "place_names.h"
 #include "platform/text.h"
+#include "platform/text_split.h"
+#include "protocol/record_fields.h"
 #include "station_rules.h"
 #include "store.h"
 #include "text_util.h"
@@ -97,7 +99,7 @@ public:
         line = platform::trim_blanks(line);
         if (line.empty() || line.front() == '#')
             return;
-        auto pieces = split(line, "|");
+        auto pieces = platform::split_text(line, "|");
         Fields f(pieces, line_no);
         auto kind = std::string(platform::trim_blanks(pieces[0]));
         if (kind == "station")
@@ -166,7 +168,7 @@ private:
         std::vector<std::string> fields;
         for (const auto& key : keys)
             fields.push_back(key.empty() ? std::string() : f.optional(key));
-        auto saved = book.save(owner.id, join_fields(fields), "");
+        auto saved = book.save(owner.id, protocol::join_record(fields), "");
         if (!saved.ok)
             f.fail(saved.text);
     }
@@ -257,14 +259,14 @@ private:
             m.set_station_to("_");
             m.set_city_id_end(places_.city_of(receive_place));
         } else {
-            auto names = split(path, "->");
+            auto names = platform::split_text(path, "->");
+            if (names.size() < 2)
+                f.fail("a route has two stations or more");
             for (const auto& name : names)
                 m.path_city_id.push_back(known_station(f, name).city);
             send_place = known_station(f, names.front()).county;
             receive_place = known_station(f, names.back()).county;
             m.set_path(path);
-            if (names.size() < 2)
-                f.fail("a route has two stations or more");
             m.set_station_from(names[0]);
             m.set_station_to(names[1]);
             m.set_city_id_end(m.path_city_id[1]);

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "protocol/record_fields.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace testserver {
 
 std::string StationRoute::line() const
 {
-    return join_fields(
+    return protocol::join_record(
         {std::to_string(start_id), start_name, std::to_string(end_id), end_name, mileage, time, std::to_string(key)});
 }
 

@@ -5,35 +5,6 @@
 
 namespace testserver {
 
-std::vector<std::string> split(std::string_view text, std::string_view sep)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t at; !sep.empty() && (at = text.find(sep, start)) != std::string_view::npos;
-         start = at + sep.size())
-        pieces.emplace_back(text.substr(start, at - start));
-    pieces.emplace_back(text.substr(start));
-    return pieces;
-}
-
-std::vector<std::string> split_fields(std::string_view line)
-{
-    auto fields = split(line, "\t");
-    if (!line.empty() && line.back() == '\t')
-        fields.pop_back();
-    return fields;
-}
-
-std::string join_fields(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (const auto& f : fields) {
-        line += f;
-        line += '\t';
-    }
-    return line;
-}
-
 bool same_station(std::string_view a, std::string_view b)
 {
     return platform::equal_ignoring_ascii_case(a, b);

@@ -2,21 +2,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace testserver {
-
-// Cuts text at every occurrence of sep, keeping empty pieces; an empty text gives one empty piece.
-std::vector<std::string> split(std::string_view text, std::string_view sep);
-
-// The fields of a record line: each field is followed by a TAB, so the TAB that ends the last
-// field yields no further field. A line without a final TAB keeps its last piece.
-std::vector<std::string> split_fields(std::string_view line);
-
-// A record line: every field followed by a TAB.
-std::string join_fields(const std::vector<std::string>& fields);
 
 // Station names as the client compares them: two empty texts are equal, an empty and a
 // non-empty one differ, otherwise ASCII letters match without regard to case.

@@ -1,8 +1,8 @@
 #include "transfer_legs.h"
 
 #include "place_names.h"
+#include "platform/text_split.h"
 #include "station_rules.h"
-#include "text_util.h"
 
 namespace testserver {
 namespace {
@@ -37,7 +37,7 @@ void apply_route_rule(protocol::TMsg& leg, const std::vector<std::string>& names
 
 std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& transfer, const PlaceNames& places)
 {
-    auto names = split(transfer.path(), "->");
+    auto names = platform::split_text(transfer.path(), "->");
     const auto& ids = transfer.path_city_id;
     auto end_city_name = places.place_text(transfer.city_id_end());
 
@@ -49,7 +49,7 @@ std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& tr
     first.set_path(joined(names, 0, std::min<std::size_t>(2, names.size())));
     first.path_city_id.assign(ids.begin(),
                               ids.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, ids.size())));
-    apply_route_rule(first, split(first.path(), "->"));
+    apply_route_rule(first, platform::split_text(first.path(), "->"));
 
     auto rest = transfer;
     rest.set_prior_msg_id(-1);
@@ -61,7 +61,7 @@ std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& tr
     rest.set_sendaddr("");
     rest.set_path(names.size() > 1 ? joined(names, 1, names.size()) : std::string());
     rest.path_city_id.assign(ids.begin() + (ids.empty() ? 0 : 1), ids.end());
-    apply_route_rule(rest, split(rest.path(), "->"));
+    apply_route_rule(rest, platform::split_text(rest.path(), "->"));
     return {std::move(first), std::move(rest)};
 }
 

@@ -1,6 +1,7 @@
 #include "waybill_search.h"
 
 #include "platform/text.h"
+#include "platform/text_split.h"
 #include "station_rules.h"
 #include "text_util.h"
 
@@ -42,7 +43,7 @@ WaybillQuery::WaybillQuery(const protocol::SearchMsgRequest& q)
     for (std::size_t i = 0; i < 3; ++i)
         if (auto place = platform::trim_blanks(q.to[i]); !place.empty())
             places_.emplace_back(place);
-    for (auto& w : split(q.keyword, " "))
+    for (auto& w : platform::split_text(q.keyword, " "))
         if (!w.empty())
             words_.push_back(w);
     auto id_text = platform::trim_blanks(q.id_str);
@@ -57,7 +58,7 @@ WaybillQuery::WaybillQuery(const protocol::SearchMsgRequest& q)
         side_ = Side::received;
         statue.remove_prefix(8);
     }
-    for (const auto& name : split(statue, ";")) {
+    for (const auto& name : platform::split_text(statue, ";")) {
         if (name == "未成交")
             open_only_ = true;
         if (name == "全部") {
@@ -86,7 +87,7 @@ bool WaybillQuery::state_matches(const protocol::TMsg& m) const
 // that published it, until a taker gives it a route of its own.
 bool WaybillQuery::own_matches(const protocol::TMsg& m) const
 {
-    auto stops = split(m.path(), "->");
+    auto stops = platform::split_text(m.path(), "->");
     bool sent = same_station(has_route(m) ? stops.front() : m.station(), station_);
     bool received = same_station(m.station_to(), station_) || (has_route(m) && same_station(stops.back(), station_));
     switch (side_) {

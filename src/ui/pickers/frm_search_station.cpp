@@ -1,13 +1,14 @@
 #include "ui/pickers/frm_search_station.h"
 
 #include "datamodule/tdm.h"
+#include "platform/text_split.h"
+#include "protocol/record_fields.h"
 #include "ui/common/typed_text.h"
+#include "ui/common/utf8_text.h"
 #include "ui/pickers/button_group.h"
 #include "ui/pickers/picker_window.h"
 #include "ui/pickers/speed_button.h"
 #include "ui_frm_search_station.h"
-
-#include <QRegularExpression>
 
 namespace ui {
 
@@ -22,17 +23,12 @@ constexpr int empty_station_group_height = 48;
 
 const QString whole_city = QStringLiteral("全部");
 
-// One station a line (CR LF, LF or CR end a line, and the end of the last one makes no
-// further line): its name, a TAB and its id; a line without an id gives an empty hint.
+// One station a line: its name, a TAB and its id; a line without an id gives an empty hint.
 std::vector<ButtonItem> station_items(const std::string& reply)
 {
-    static const QRegularExpression line_end(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = QString::fromStdString(reply).split(line_end);
-    if (lines.back().isEmpty())
-        lines.removeLast();
     std::vector<ButtonItem> items;
-    for (const auto& line : lines) {
-        auto fields = line.split(QLatin1Char('\t'));
+    for (const auto& line : platform::split_lines(reply)) {
+        const QStringList fields = to_qstrings(protocol::record_fields(line));
         items.push_back({fields.value(0), fields.value(1)});
     }
     return items;

@@ -2,7 +2,7 @@
 
 #include "datamodule/split_at_first.h"
 #include "platform/string_list.h"
-#include "protocol/split_text.h"
+#include "platform/text_split.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ RouteLine read_route_line(std::string_view line)
     auto [stations, distance] = datamodule::split_at_first(line, ":");
     std::vector<std::string> names;
     std::vector<std::string> ids;
-    for (const auto& station : protocol::split_text(stations, ">")) {
+    for (const auto& station : platform::split_text(stations, ">")) {
         auto [id, name] = datamodule::split_at_first(station, "|");
         ids.push_back(std::move(id));
         names.push_back(std::move(name));

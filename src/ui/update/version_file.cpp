@@ -1,26 +1,15 @@
 #include "ui/update/version_file.h"
 
-#include <QRegularExpression>
-#include <QStringList>
+#include "platform/text_split.h"
+#include "ui/common/utf8_text.h"
+
+#include <algorithm>
 
 namespace ui {
-namespace {
-
-// A line break at the very end closes the last line; it does not open an empty one.
-QStringList split_lines(const QString& text)
-{
-    static const QRegularExpression line_break(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(line_break);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-} // namespace
 
 VersionFile parse_version_file(const QString& text)
 {
-    const QStringList lines = split_lines(text);
+    const QStringList lines = to_qstrings(platform::split_lines(to_utf8(text)));
     if (lines.isEmpty())
         return {};
     const QString& first = lines.front();

@@ -1,9 +1,9 @@
 #include "ui/waybills/entry_waybill.h"
 
+#include "platform/text_split.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
-#include "protocol/split_text.h"
 #include "protocol/waybill_states.h"
 #include "ui/common/typed_input.h"
 #include "ui/common/typed_text.h"
@@ -31,7 +31,7 @@ double number_or_0(const QString& s)
 std::vector<std::int32_t> city_codes(const QString& joined)
 {
     std::vector<std::int32_t> codes;
-    for (const auto& part : protocol::split_text(to_utf8(joined), ","))
+    for (const auto& part : platform::split_text(to_utf8(joined), ","))
         codes.push_back(whole_number_or_0(QString::fromStdString(part)));
     if (joined.endsWith(','))
         codes.pop_back();
@@ -40,7 +40,7 @@ std::vector<std::int32_t> city_codes(const QString& joined)
 
 std::vector<std::string> station_names(std::string_view path)
 {
-    auto names = protocol::split_text(path, "->");
+    auto names = platform::split_text(path, "->");
     if (path.ends_with("->"))
         names.pop_back();
     return names;

@@ -1,8 +1,8 @@
 #include "ui/waybills/transfer_split.h"
 
+#include "platform/text_split.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
-#include "protocol/split_text.h"
 #include "protocol/waybill_states.h"
 #include "regions/region_directory.h"
 
@@ -49,7 +49,7 @@ QString leg_line(std::int64_t id)
 
 std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
 {
-    const auto names = protocol::split_text(shown.path(), route_separator);
+    const auto names = platform::split_text(shown.path(), route_separator);
     const auto& ids = shown.path_city_id;
     if (names.size() < 2 || ids.size() < 2)
         return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
 void apply_route_rule(protocol::TClientMsg& m)
 {
     const auto& ids = m.path_city_id;
-    const auto names = protocol::split_text(m.path(), route_separator);
+    const auto names = platform::split_text(m.path(), route_separator);
     if (ids.size() < 2)
         return;
     const bool transfer = ids.size() >= 3;
