@@ -32,18 +32,23 @@ void sync_folder(const std::filesystem::path& folder)
     }
 }
 
+// The mode a replacing file gets when none is asked for.
+mode_t kept_mode(const std::filesystem::path& path)
+{
+    struct stat old {};
+    return ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
+}
+
 } // namespace
 
-bool replace_file(const std::filesystem::path& path, std::string_view bytes)
+bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode)
 {
     std::string temp = path.string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    // mkostemp creates the file exclusively, so it never opens what a link points to.
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    // The new file keeps the old one's permissions; a new settings file is the user's alone.
-    struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600);
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode ? *mode : kept_mode(path)) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

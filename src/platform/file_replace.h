@@ -1,13 +1,17 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace platform {
 
 // Writes bytes as the new content of path without ever leaving a cut-short file: they go to
 // a temporary file in the same folder, which is flushed to the disk and then renamed over
-// path. On any failure the old file stays as it was and the temporary file is removed.
-bool replace_file(const std::filesystem::path& path, std::string_view bytes);
+// path. On any failure the old file stays as it was and the temporary file is removed. The new
+// file gets mode, or else the old file's permissions, or else is the user's alone.
+bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode = {});
 
 } // namespace platform
