@@ -15,6 +15,11 @@ QString trim_blanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+std::string trimmed_utf8(const QString& text)
+{
+    return trim_blanks(text).toStdString();
+}
+
 int whole_number_or_0(const QString& text)
 {
     return platform::whole_number<int>(text.toStdString()).value_or(0);

@@ -161,8 +161,7 @@ void TFrm_login::Button3Click()
     ui_->Edit1->setText(Frm_search_station_login->address_3);
     const bool saved = save_station_choice();
     dm_.client().echo();
-    const auto outcome =
-        dm_.login_test(trim_blanks(ui_->Edit1->text()).toStdString(), ui_->Edit2->text().toStdString(), softtype);
+    const auto outcome = dm_.login_test(trimmed_utf8(ui_->Edit1->text()), ui_->Edit2->text().toStdString(), softtype);
     if (!outcome.ok)
         return;
     if (outcome.settings_failed || !saved)

@@ -13,12 +13,6 @@
 namespace ui {
 
 namespace {
-
-std::string trimmed(const QString& text)
-{
-    return trim_blanks(text).toStdString();
-}
-
 // Refills a choose-only list and leaves it without a selection.
 void fill(QComboBox& box, const platform::StringList& names)
 {
@@ -89,21 +83,23 @@ void TFrm_path::showEvent(QShowEvent* event)
 void TFrm_path::set_to(const QString& province, const QString& city, const QString& county)
 {
     ui_->cboToCity1->setCurrentIndex(ui_->cboToCity1->findText(province, Qt::MatchExactly));
-    fill_cities(*ui_->cboToCity2, trimmed(ui_->cboToCity1->currentText()));
+    fill_cities(*ui_->cboToCity2, trimmed_utf8(ui_->cboToCity1->currentText()));
     ui_->cboToCity2->setCurrentIndex(ui_->cboToCity2->findText(city, Qt::MatchExactly));
-    fill_counties(*ui_->cboToCity3, trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
+    fill_counties(*ui_->cboToCity3,
+                  trimmed_utf8(ui_->cboToCity1->currentText()) + trimmed_utf8(ui_->cboToCity2->currentText()));
     ui_->cboToCity3->setCurrentIndex(ui_->cboToCity3->findText(county, Qt::MatchExactly));
 }
 
 void TFrm_path::cboToCity1Change()
 {
-    fill_cities(*ui_->cboToCity2, trimmed(ui_->cboToCity1->currentText()));
+    fill_cities(*ui_->cboToCity2, trimmed_utf8(ui_->cboToCity1->currentText()));
     ui_->cboToCity2->showPopup();
 }
 
 void TFrm_path::cboToCity2Change()
 {
-    fill_counties(*ui_->cboToCity3, trimmed(ui_->cboToCity1->currentText()) + trimmed(ui_->cboToCity2->currentText()));
+    fill_counties(*ui_->cboToCity3,
+                  trimmed_utf8(ui_->cboToCity1->currentText()) + trimmed_utf8(ui_->cboToCity2->currentText()));
     if (ui_->cboToCity3->count() > 0)
         ui_->cboToCity3->showPopup();
     get_path();
@@ -131,11 +127,11 @@ void TFrm_path::get_path()
 
 datamodule::PathOutcome TFrm_path::query_routes() const
 {
-    std::string s_to = trimmed(ui_->cboToCity1->currentText() + ui_->cboToCity2->currentText());
-    std::string county = trimmed(ui_->cboToCity3->currentText());
+    std::string s_to = trimmed_utf8(ui_->cboToCity1->currentText() + ui_->cboToCity2->currentText());
+    std::string county = trimmed_utf8(ui_->cboToCity3->currentText());
     if (!county.empty())
         s_to += "\t" + county;
-    return dm_.get_path(trimmed(ui_->Edit1->text()), s_to, get_max_path(), ui_->CheckBox1->isChecked() ? 1 : 0);
+    return dm_.get_path(trimmed_utf8(ui_->Edit1->text()), s_to, get_max_path(), ui_->CheckBox1->isChecked() ? 1 : 0);
 }
 
 void TFrm_path::list_routes(const datamodule::PathOutcome& reply)

@@ -3,7 +3,7 @@
 #include "datamodule/region_lists.h"
 #include "platform/event_hook.h"
 #include "platform/string_list.h"
-#include "platform/text.h"
+#include "ui/common/typed_text.h"
 #include "ui/pickers/combo_popup.h"
 
 #include "ui_frame_search_param.h"
@@ -11,12 +11,6 @@
 namespace ui {
 
 namespace {
-
-std::string trimmed(const QString& s)
-{
-    return std::string(platform::trim_blanks(s.toStdString()));
-}
-
 void fill_items(QComboBox& box, const platform::StringList& list)
 {
     // Replacing the items must not replace what the user typed.
@@ -87,7 +81,7 @@ void TFrame_search_param::show_hide_button(bool shown)
 void TFrame_search_param::ComboBox1Change()
 {
     platform::StringList cities;
-    datamodule::fill_city_list(trimmed(_ui->ComboBox1->currentText()), cities);
+    datamodule::fill_city_list(trimmed_utf8(_ui->ComboBox1->currentText()), cities);
     const QSignalBlocker quiet(_ui->ComboBox2);
     fill_items(*_ui->ComboBox2, cities);
 }
@@ -95,20 +89,20 @@ void TFrame_search_param::ComboBox1Change()
 void TFrame_search_param::ComboBox2Change()
 {
     platform::StringList counties;
-    datamodule::fill_xian_list(trimmed(_ui->ComboBox1->currentText()) + trimmed(_ui->ComboBox2->currentText()),
-                               counties);
+    datamodule::fill_xian_list(
+        trimmed_utf8(_ui->ComboBox1->currentText()) + trimmed_utf8(_ui->ComboBox2->currentText()), counties);
     const QSignalBlocker quiet(_ui->ComboBox3);
     fill_items(*_ui->ComboBox3, counties);
 }
 
 SearchParam TFrame_search_param::get_param() const
 {
-    return {trimmed(_ui->Edit2->text()),
-            trimmed(_ui->ComboBox1->currentText()),
-            trimmed(_ui->ComboBox2->currentText()),
-            trimmed(_ui->ComboBox3->currentText()),
+    return {trimmed_utf8(_ui->Edit2->text()),
+            trimmed_utf8(_ui->ComboBox1->currentText()),
+            trimmed_utf8(_ui->ComboBox2->currentText()),
+            trimmed_utf8(_ui->ComboBox3->currentText()),
             std::string(),
-            trimmed(_ui->Edit1->text())};
+            trimmed_utf8(_ui->Edit1->text())};
 }
 
 void TFrame_search_param::clear()
