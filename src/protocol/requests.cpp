@@ -8,11 +8,11 @@
 namespace protocol {
 namespace {
 
-template <class... Field>
-std::optional<std::size_t> write_request(Buffer buffer, std::int32_t seq, std::uint16_t code, const Field&... fields)
+template <class Body>
+std::optional<std::size_t> write_request(Buffer buffer, std::int32_t seq, std::uint16_t code, const Body& body)
 {
     PacketWriter w(buffer, seq, code);
-    (put_field(w, fields), ...);
+    put_field(w, body);
     return w.finish();
 }
 
