@@ -13,10 +13,17 @@
 // Request packets: builders for the client and readers for the server side. Every builder
 // writes one packet into the caller's buffer and returns its size (12 + body), or none when
 // the packet would not fit. Every reader returns none for a packet that is not well formed.
+//
+// Each request lists its fields in wire order once, in fields(q, f), which hands them all to f:
+// its builder, its reader and the test server's check of a body's layout all walk that list
+// (wire_fields.h says how each type of field travels).
 namespace protocol {
 
 struct LoginRequest {
     std::string user, pass, softtype, client_version;
+
+    static void fields(auto& q, auto&& f) { f(q.user, q.pass, q.softtype, q.client_version); }
+    bool operator==(const LoginRequest&) const = default;
 };
 
 struct CityMsgRequest {
@@ -24,11 +31,17 @@ struct CityMsgRequest {
     std::int32_t first_flow_no = 0;
     std::int32_t last_flow_no = 0;
     std::int32_t count = 0;
+
+    static void fields(auto& q, auto&& f) { f(q.city_id, q.first_flow_no, q.last_flow_no, q.count); }
+    bool operator==(const CityMsgRequest&) const = default;
 };
 
 struct Place {
     std::int32_t id = 0;
     std::string name;
+
+    static void fields(auto& q, auto&& f) { f(q.id, q.name); }
+    bool operator==(const Place&) const = default;
 };
 
 struct SearchRequest {
@@ -39,6 +52,12 @@ struct SearchRequest {
     std::int64_t start_id = 0;
     std::int64_t end_id = 0;
     std::int32_t max_count = 0;
+
+    static void fields(auto& q, auto&& f)
+    {
+        f(q.time, q.a_city_id, q.from, q.to, q.msg, q.tel, q.user, q.remark, q.start_id, q.end_id, q.max_count);
+    }
+    bool operator==(const SearchRequest&) const = default;
 };
 
 struct SearchMsgRequest {
@@ -50,6 +69,12 @@ struct SearchMsgRequest {
     std::string keyword;
     bool is_mymsg = false;
     std::string my_station, id_str, statue;
+
+    static void fields(auto& q, auto&& f)
+    {
+        f(q.city_id, q.start_id, q.end_id, q.count, q.to, q.keyword, q.is_mymsg, q.my_station, q.id_str, q.statue);
+    }
+    bool operator==(const SearchMsgRequest&) const = default;
 };
 
 struct GetPathRequest {
@@ -57,26 +82,41 @@ struct GetPathRequest {
     std::string s_from, s_to;
     std::int32_t max_path = 0;
     std::int32_t allow_same_city = 0;
+
+    static void fields(auto& q, auto&& f) { f(q.time, q.s_from, q.s_to, q.max_path, q.allow_same_city); }
+    bool operator==(const GetPathRequest&) const = default;
 };
 
 struct GetMsgRequest {
     std::int64_t id = 0;
     std::int32_t option = 0;
+
+    static void fields(auto& q, auto&& f) { f(q.id, q.option); }
+    bool operator==(const GetMsgRequest&) const = default;
 };
 
 struct ChangeStatusRequest {
     std::int64_t id = 0;
     std::int32_t status = 0;
+
+    static void fields(auto& q, auto&& f) { f(q.id, q.status); }
+    bool operator==(const ChangeStatusRequest&) const = default;
 };
 
 struct DataActionRequest {
     std::string action, p1, p2, p3;
+
+    static void fields(auto& q, auto&& f) { f(q.action, q.p1, q.p2, q.p3); }
+    bool operator==(const DataActionRequest&) const = default;
 };
 
 struct DealRequest {
     std::int64_t id = 0;
     std::int32_t data = 0;
     std::string deal_param;
+
+    static void fields(auto& q, auto&& f) { f(q.id, q.data, q.deal_param); }
+    bool operator==(const DealRequest&) const = default;
 };
 
 using Buffer = std::span<std::uint8_t>;

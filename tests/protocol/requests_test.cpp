@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
 using namespace protocol;
 using test_support::hex;
 
@@ -112,55 +116,85 @@ TEST(Requests, BuilderRefusesWhatDoesNotFitItsBuffer)
     EXPECT_TRUE(make_cmd_echo(std::span<std::uint8_t>(buffer).first(16), 1));
 }
 
-TEST(Requests, ServerReadsBackWhatTheClientBuilt)
+namespace {
+
+// One request built from values of every kind a field can hold, and whether its reader gives back
+// exactly that request: none when the reader refuses the packet.
+struct RoundTrip {
+    const char* name;
+    std::vector<std::uint8_t> packet;
+    std::function<std::optional<bool>(Packet)> reads_back;
+};
+
+template <class Request, class Build, class Read>
+RoundTrip round_trip(const char* name, const Request& sent, Build build, Read read)
 {
-    SearchRequest s;
-    s.time = 45000.5;
-    s.a_city_id = 310100;
-    s.from[1] = {320100, "南京"};
-    s.to[2] = {110100, "北京"};
-    s.user = "上海站";
-    s.start_id = -5;
-    s.end_id = 1LL << 40;
-    s.max_count = 50;
-    auto sp = packet([&](Buffer b) { return make_cmd_search(b, 9, s); });
-    auto sr = read_request_search(sp);
-    ASSERT_TRUE(sr);
-    EXPECT_EQ(sr->from[1].name, "南京");
-    EXPECT_EQ(sr->to[2].id, 110100);
-    EXPECT_EQ(sr->user, "上海站");
-    EXPECT_EQ(sr->end_id, 1LL << 40);
-    EXPECT_EQ(sr->max_count, 50);
+    auto read_back = [sent, read](Packet p) -> std::optional<bool> {
+        auto got = read(p);
+        if (!got)
+            return std::nullopt;
+        return *got == sent;
+    };
+    return {name, packet([&](Buffer b) { return build(b, 9, sent); }), read_back};
+}
 
-    SearchMsgRequest m;
-    m.city_id = 310100;
-    m.end_id = 77;
-    m.count = 50;
-    m.to = {"a", "b", "c", "d"};
-    m.keyword = "钢材";
-    m.is_mymsg = true;
-    m.my_station = "上海站";
-    m.id_str = "12";
-    m.statue = "101";
-    auto mr = read_request_search_msg(packet([&](Buffer b) { return make_cmd_search_msg(b, 9, m); }));
-    ASSERT_TRUE(mr);
-    EXPECT_EQ(mr->to[3], "d");
-    EXPECT_EQ(mr->keyword, "钢材");
-    EXPECT_TRUE(mr->is_mymsg);
-    EXPECT_EQ(mr->statue, "101");
+std::vector<RoundTrip> round_trips()
+{
+    SearchRequest search;
+    search.time = 45000.5;
+    search.a_city_id = 310100;
+    search.from = {Place{320100, "南京"}, Place{-2, ""}, Place{3, "c"}};
+    search.to = {Place{4, "d"}, Place{5, "e"}, Place{110100, "北京"}};
+    search.msg = "m";
+    search.tel = "t";
+    search.user = "上海站";
+    search.remark = "r";
+    search.start_id = -5;
+    search.end_id = 1LL << 40;
+    search.max_count = 50;
+    const SearchMsgRequest search_msg{310100, 1, 77, 50, {"a", "b", "c", "d"}, "钢材", true, "上海站", "12", "101"};
+    auto echo = [](Buffer b, std::int32_t seq, std::int32_t) { return make_cmd_echo(b, seq); };
+    return {
+        round_trip("echo", std::int32_t{1}, echo, read_request_echo),
+        round_trip("login", LoginRequest{"u", "密码", "1", "v9"}, make_cmd_login, read_request_login),
+        round_trip("get_city_msg", CityMsgRequest{440100, -1, 2147483647, 50}, make_cmd_get_city_msg,
+                   read_request_get_city_msg),
+        round_trip("search", search, make_cmd_search, read_request_search),
+        round_trip("search_msg", search_msg, make_cmd_search_msg, read_request_search_msg),
+        round_trip("get_path", GetPathRequest{45000.25, "甲", "乙", 3, 1}, make_cmd_get_path, read_request_get_path),
+        round_trip("flow_no_refresh", std::vector<std::int64_t>{1, -2, 1LL << 50}, make_cmd_flow_no_refresh,
+                   read_request_flow_no_refresh),
+        round_trip("flow_no_refresh of none", std::vector<std::int64_t>{}, make_cmd_flow_no_refresh,
+                   read_request_flow_no_refresh),
+        round_trip("get_msg", GetMsgRequest{1LL << 33, 1}, make_cmd_get_msg, read_request_get_msg),
+        round_trip("change_status", ChangeStatusRequest{123456, 101}, make_cmd_change_status,
+                   read_request_change_status),
+        round_trip("data_action", DataActionRequest{"save_car", "1", "甲", ""}, make_cmd_data_action,
+                   read_request_data_action),
+        round_trip("deal", DealRequest{42, 7, "甲->乙\t1,2"}, make_cmd_deal, read_request_deal),
+        round_trip("select_app_msg", std::string("p"), make_cmd_select_app_msg, read_request_text),
+        round_trip("action_app_msg", std::string("站"), make_cmd_action_app_msg, read_request_text),
+        round_trip("json", std::string(R"({"a":"1"})"), make_cmd_json, read_request_text),
+    };
+}
 
-    std::vector<std::int64_t> ids{1, 2, 1LL << 50};
-    auto ir = read_request_flow_no_refresh(packet([&](Buffer b) { return make_cmd_flow_no_refresh(b, 9, ids); }));
-    ASSERT_TRUE(ir);
-    EXPECT_EQ(*ir, ids);
+// The packet one byte shorter, its header saying so: the last field ends inside the body.
+std::vector<std::uint8_t> shortened(std::vector<std::uint8_t> p)
+{
+    p.pop_back();
+    auto len = static_cast<std::uint16_t>(p.size() - head_size);
+    std::memcpy(p.data() + offsetof(THead_Rec, len), &len, sizeof len);
+    return p;
+}
 
-    auto dr = read_request_deal(packet([](Buffer b) { return make_cmd_deal(b, 9, {42, 7, "甲->乙\t1,2"}); }));
-    ASSERT_TRUE(dr);
-    EXPECT_EQ(dr->deal_param, "甲->乙\t1,2");
+} // namespace
 
-    auto lr = read_request_login(packet([](Buffer b) { return make_cmd_login(b, 9, {"u", "p", "1", "v"}); }));
-    ASSERT_TRUE(lr);
-    EXPECT_EQ(lr->client_version, "v");
+TEST(Requests, EveryReaderGivesBackWhatItsBuilderWroteAndRefusesItCut)
+{
+    for (const auto& c : round_trips()) {
+        EXPECT_EQ(c.reads_back(c.packet), true) << c.name;
+        EXPECT_EQ(c.reads_back(shortened(c.packet)), std::nullopt) << c.name << " one byte short";
+    }
 }
 
 TEST(Requests, MalformedRequestsAreRejected)

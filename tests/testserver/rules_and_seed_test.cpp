@@ -107,13 +107,18 @@ TEST(RequestLayout, EveryRequestTheClientBuildsFillsItsBodyExactly)
         build_packet([](auto b) { return make_cmd_action_app_msg(b, 1, "x"); }),
         build_packet([](auto b) { return make_cmd_json(b, 1, "{}"); }),
     };
-    for (auto& p : packets) {
-        auto code = read_head(p)->cmd;
-        EXPECT_EQ(testserver::body_matches_layout(p), true) << code;
-        p.push_back(0);
+    // The packet with a byte more or less in its body, its header saying so.
+    auto resized = [](Bytes p, int by) {
+        p.resize(p.size() + by);
         p[10] = static_cast<std::uint8_t>(p.size() - head_size);
         p[11] = static_cast<std::uint8_t>((p.size() - head_size) >> 8);
-        EXPECT_EQ(testserver::body_matches_layout(p), false) << code << " with a byte too many";
+        return p;
+    };
+    for (const auto& p : packets) {
+        auto code = read_head(p)->cmd;
+        EXPECT_EQ(testserver::body_matches_layout(p), true) << code;
+        EXPECT_EQ(testserver::body_matches_layout(resized(p, 1)), false) << code << " with a byte too many";
+        EXPECT_EQ(testserver::body_matches_layout(resized(p, -1)), false) << code << " with a byte too few";
     }
     auto unknown = build_packet([](auto b) {
         protocol::PacketWriter w(b, 1, 77);
