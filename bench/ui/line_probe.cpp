@@ -7,6 +7,7 @@
 #include "bench_server.h"
 #include "datamodule/tdm.h"
 #include "line_relay.h"
+#include "poll_until.h"
 #include "ui/common/event_loop_bridge.h"
 #include "ui/common/look.h"
 #include "ui/main/frm_login.h"
@@ -53,12 +54,9 @@ qint64 ms_until(const std::function<bool()>& done)
 {
     QElapsedTimer took;
     took.start();
-    while (!done()) {
-        if (took.elapsed() > 30000)
-            return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return took.elapsed();
+    const bool held = test_support::poll_until(done, std::chrono::seconds(30),
+                                               [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    return held ? took.elapsed() : -1;
 }
 
 void log_in_when_asked(QTimer& typist)
