@@ -264,7 +264,7 @@ class CommandOpensTest : public ::testing::TestWithParam<Opening> {};
 TEST_P(CommandOpensTest, OpensItsDialog)
 {
     // The list dialogs load at once; a server that answers keeps that short.
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::ScriptedMessageBoxes boxes;

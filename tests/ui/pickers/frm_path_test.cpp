@@ -197,7 +197,7 @@ TEST(RouteDialogWithoutStation, AsksNothingAndOffersNoRoute)
 
 TEST(RouteDialogOnTheLocalServer, OffersTheStationsOwnRoute)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::TFrm_path dialog(station.dm());

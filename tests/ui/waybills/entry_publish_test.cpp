@@ -31,7 +31,7 @@ void choose(QWidget& form, const char* name, const QString& text)
 // then stands on the server as entered, with the route chosen in the route dialog.
 TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     auto& dm = station.dm();
@@ -88,7 +88,7 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
 // A refusal is shown as the server words it and the form stays open with every input.
 TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     ASSERT_TRUE(station.dm().client().connect());
     station.dm().client().set_user("上海浦东站");
@@ -108,7 +108,7 @@ TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
 // A route edited by hand after it was chosen no longer goes with the chosen route's codes.
 TEST(PublishForm, RouteEditedByHandDropsTheChosenCodes)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::TFrm_upload form(station.dm());

@@ -26,7 +26,7 @@ namespace {
 const char* const action_buttons[] = {"Button5", "Button4", "Button7", "button1", "Button2", "Button3"};
 
 struct TwoStations : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui::ScriptedMessageBoxes boxes;
     int went_to_my_msg = 0;
     // The server shares the process's clock: each step a minute after the one before.
