@@ -5,8 +5,8 @@
 namespace test_support {
 
 // Checks pred, running `between` (pump, process events or sleep) while it does not hold, until
-// it holds or the timeout has passed; returns whether it holds. Every wait of the tests on a
-// condition goes through this one deadline.
+// it holds or the timeout has passed; returns whether it holds. The one deadline loop of every
+// wait that holds the test's thread on a condition.
 template <class Pred, class Between> bool poll_until(Pred&& pred, std::chrono::milliseconds timeout, Between&& between)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
