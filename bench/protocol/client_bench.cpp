@@ -1,13 +1,9 @@
 // Round trips through the real socket thread against a peer on loopback, beside the design
 // floor: a batch is handed over once 50 ms of quiet have passed. Also the CPU the client spends per second while
 // connected and idle.
-#include "fake_peer.h"
+#include "peer_packets.h"
 #include "platform/thread.h"
 #include "protocol/client.h"
-#include "protocol/commands.h"
-#include "protocol/head_rec.h"
-#include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,11 +27,8 @@ struct Session {
 
     Session()
     {
-        peer.set_responder([](test_support::FakePeer& p, const test_support::FakePeer::Bytes& request) {
-            auto head = read_head(request);
-            p.send(build_packet([&](Buffer b) {
-                return make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, ""});
-            }));
+        peer.set_responder([](test_support::FakePeer& p, const test_support::Bytes& request) {
+            p.send(test_support::result_for(request, 1, ""));
         });
         client.set_server_ip("127.0.0.1");
         client.set_port(peer.port());

@@ -1,8 +1,9 @@
 // The test server under load: how many requests 100 waiting clients get answered, and how long a
 // well-behaved client waits while others misbehave. Each figure is read against a reference of
 // the same run (echoes for the throughput, the quiet server for the latency).
-#include "bench_server.h"
+#include "busy_store.h"
 #include "load_driver.h"
+#include "seeded_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,9 @@ namespace {
 
 constexpr std::size_t busy_day = 116'000;
 
-BenchServer& shared_server()
+test_support::SeededServer& shared_server()
 {
-    static BenchServer server(busy_store(busy_day));
+    static test_support::SeededServer server({"127.0.0.1", 0}, busy_store(busy_day));
     return server;
 }
 
@@ -109,11 +110,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-BenchServer& capped_server()
+test_support::SeededServer& capped_server()
 {
     testserver::ServerOptions options{"127.0.0.1", 0};
     options.max_clients = 1000;
-    static BenchServer server(busy_store(busy_day), options);
+    static test_support::SeededServer server(options, busy_store(busy_day));
     return server;
 }
 

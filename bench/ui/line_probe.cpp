@@ -4,9 +4,10 @@
 // without a dialog open.
 //   line_probe [seconds]          (each phase; default 20; goals: a stall under 100 ms and at most
 //                                  twice the good line's, logged in again within 2 s)
-#include "bench_server.h"
 #include "datamodule/tdm.h"
 #include "line_relay.h"
+#include "poll_until.h"
+#include "seeded_server.h"
 #include "ui/common/event_loop_bridge.h"
 #include "ui/common/look.h"
 #include "ui/main/frm_login.h"
@@ -53,12 +54,9 @@ qint64 ms_until(const std::function<bool()>& done)
 {
     QElapsedTimer took;
     took.start();
-    while (!done()) {
-        if (took.elapsed() > 30000)
-            return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return took.elapsed();
+    const bool held = test_support::poll_until(done, std::chrono::seconds(30),
+                                               [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    return held ? took.elapsed() : -1;
 }
 
 void log_in_when_asked(QTimer& typist)
@@ -85,7 +83,7 @@ int main(int argc, char** argv)
     const int phase_ms = (argc > 1 ? std::stoi(argv[1]) : 20) * 1000;
     ui::apply_look(app);
     ui::EventLoopBridge bridge;
-    testserver_bench::BenchServer server(testserver_bench::busy_store(0));
+    test_support::SeededServer server;
     test_support::LineRelay relay(server.port());
     QTemporaryDir documents;
     datamodule::TDMSetup setup;

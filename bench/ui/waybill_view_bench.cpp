@@ -3,7 +3,6 @@
 // a 20-event track beside one 60 Hz frame.
 #include "local_server.h"
 #include "protocol/client_msg.h"
-#include "store.h"
 #include "ui/waybills/frame_msg_view.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"
@@ -18,19 +17,13 @@ constexpr double frame_budget_ms = 1000.0 / 60;
 
 // A station logged in at the local server, and the split transfer family of the seed.
 struct Session {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station{server.port()};
-    std::int64_t id = 0;
+    // The legs carry the goods of the waybill they were split from; it has the lowest number.
+    std::int64_t id = server.seed_waybill("精密仪器");
 
     Session()
     {
-        // The legs carry the goods of the waybill they were split from; it has the lowest number.
-        for (const auto& [number, m] : server.store().waybills.all()) {
-            if (m.goodsname() == "精密仪器") {
-                id = number;
-                break;
-            }
-        }
         if (!station.dm().login("sh02", "sh02pass", "").ok)
             throw std::runtime_error("the local server refused the login");
     }

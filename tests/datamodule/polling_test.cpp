@@ -1,6 +1,7 @@
 #include "datamodule/tdm.h"
 
 #include "dm_fixtures.h"
+#include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 #include "protocol/replies.h"
@@ -40,9 +41,7 @@ struct Polling : ::testing::Test {
             return protocol::make_reply_city_flow_list(b, {seq, protocol::notify_get_city_msg, flow_nos, ids});
         }));
         if (!still_in_flight)
-            client().do_on_cmd(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(b, {seq, protocol::cmd_get_city_msg, 1, announced, ""});
-            }));
+            client().do_on_cmd(test_support::result_packet({seq, protocol::cmd_get_city_msg, 1, announced, ""}));
     }
 };
 

@@ -14,6 +14,7 @@
 
 using namespace protocol;
 using namespace std::chrono_literals;
+using test_support::answer;
 using test_support::cmd_of;
 using test_support::FakePeer;
 using test_support::id_of;
@@ -63,10 +64,7 @@ TEST(ClientConnection, SequenceNumbersAreSharedByAllRequests)
 TEST(ClientConnection, LoginWaitsForItsResultWhileTheLoopRuns)
 {
     Connected c;
-    c.peer.set_responder([](FakePeer& peer, const FakePeer::Bytes& p) {
-        if (cmd_of(p) == cmd_login)
-            peer.send(result_for(p, 1, "User_id=7\r\nUser_realname=上海站"));
-    });
+    answer(c.peer, cmd_login, 1, "User_id=7\r\nUser_realname=上海站");
     c.client.set_user("shanghai");
     c.client.set_pass("secret");
     c.client.set_softtype("1");
@@ -122,10 +120,7 @@ TEST(ClientConnection, RequestsQueuedWhileOfflineLeaveAfterConnecting)
 TEST(ClientConnection, ReconnectKeepsTheQueueAndTheLogin)
 {
     Connected c;
-    c.peer.set_responder([](FakePeer& peer, const FakePeer::Bytes& p) {
-        if (cmd_of(p) == cmd_login)
-            peer.send(result_for(p, 1, "User_id=7"));
-    });
+    answer(c.peer, cmd_login, 1, "User_id=7");
     ASSERT_TRUE(c.client.connect());
     ASSERT_NE(c.client.login_and_wait(5000), nullptr);
     c.peer.disconnect();

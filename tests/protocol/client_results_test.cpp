@@ -1,6 +1,7 @@
 #include "protocol/client.h"
 
 #include "clocks.h"
+#include "peer_packets.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
@@ -15,7 +16,7 @@ namespace {
 std::vector<std::uint8_t> result(std::uint32_t seq, std::uint16_t cmd = cmd_change_status, std::int32_t v = 1,
                                  std::int64_t id_msg = 0, std::string msg = "")
 {
-    return build_packet([&](Buffer b) { return make_reply_result(b, {seq, cmd, v, id_msg, msg}); });
+    return test_support::result_packet({seq, cmd, v, id_msg, msg});
 }
 
 void store(TClient& c, std::uint32_t seq)

@@ -2,6 +2,7 @@
 
 // What the server sends, as bytes for a client's dispatch: waybills, city loads, search
 // answers and status refresh answers.
+#include "peer_packets.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
@@ -77,9 +78,7 @@ inline Bytes notify(std::uint16_t code)
 
 inline Bytes result(std::uint16_t cmd, std::int64_t id_msg = 0, std::uint32_t seq = 0)
 {
-    return protocol::build_packet([&](protocol::Buffer b) {
-        return protocol::make_reply_result(b, {seq, cmd, 1, id_msg, ""});
-    });
+    return test_support::result_packet({seq, cmd, 1, id_msg, ""});
 }
 
 inline Bytes refresh_answer(const std::vector<std::int64_t>& values)

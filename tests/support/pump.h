@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/thread.h"
+#include "poll_until.h"
 
 #include <chrono>
 #include <thread>
@@ -11,14 +12,10 @@ namespace test_support {
 // hand-overs until the condition holds.
 template <class Pred> bool pump_until(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    return poll_until(pred, timeout, [] {
         if (!platform::check_synchronize())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
 }
 
 } // namespace test_support

@@ -1,6 +1,6 @@
 // Clients that misbehave on purpose: silent or unfinished connections, a full house, a flood of
 // requests, no descriptors left. Each case checks that a well-behaved client is still served.
-#include "server_fixture.h"
+#include "crowding.h"
 
 #include "clocks.h"
 
@@ -13,21 +13,7 @@
 namespace testserver_test {
 namespace {
 
-constexpr double ms_per_day = 86'400'000.0;
-
-bool echoes(TestClient& c)
-{
-    return c.request([](auto b, int seq) { return protocol::make_cmd_echo(b, seq); }).result().cmd ==
-           protocol::cmd_echo;
-}
-
-std::size_t count_of(const std::string& text, const std::string& word)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
+using test_support::ms_per_day;
 
 using DeadlineTest = ServerFixture;
 
@@ -56,15 +42,7 @@ TEST_F(DeadlineTest, UnfinishedAndSilentConnectionsAreDroppedPastTheirDeadlines)
     EXPECT_TRUE(silent->wait_until_dropped()) << "silent for 5 minutes";
 }
 
-class CapTest : public ServerFixture {
-protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.max_clients = 3;
-        return o;
-    }
-};
+using CapTest = CappedServerTest<3>;
 
 TEST_F(CapTest, ANewcomerTakesThePlaceOfTheOldestConnectionThatNeverLoggedIn)
 {
@@ -87,37 +65,13 @@ TEST_F(CapTest, ANewcomerTakesThePlaceOfTheOldestConnectionThatNeverLoggedIn)
     EXPECT_TRUE(echoes(*member));
 }
 
-class FloodTest : public ServerFixture {
-protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.verbose = true;
-        return o;
-    }
-    // Enough waybills that a search across the country takes a noticeable while.
-    void extend_store(testserver::Store& store) override
-    {
-        auto m = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "批量");
-        for (int i = 0; i < 5'000; ++i)
-            store.waybills.add(m);
-    }
-};
+using FloodTest = SlowSearchTest;
 
 TEST_F(FloodTest, AFloodIsAnsweredInTurnsAndDoesNotHoldUpTheStop)
 {
     auto member = logged_in(sh01);
-    protocol::SearchMsgRequest q;
-    q.keyword = "没有这种货";
-    q.end_id = INT64_MAX;
-    q.count = 50;
-    Bytes flood;
-    for (int i = 1; i <= 1000; ++i) {
-        auto p = protocol::build_packet([&](auto b) { return protocol::make_cmd_search_msg(b, i, q); });
-        flood.insert(flood.end(), p.begin(), p.end());
-    }
     TestClient flooder(server_->port());
-    flooder.send_bytes(flood); // small enough to sit in the socket buffers at once
+    flooder.send_bytes(fruitless_searches(1000)); // small enough to sit in the socket buffers at once
     ASSERT_TRUE(echoes(*member));
     stop_server();
 
@@ -126,8 +80,8 @@ TEST_F(FloodTest, AFloodIsAnsweredInTurnsAndDoesNotHoldUpTheStop)
     auto log = log_.str();
     auto echo_at = log.find("] echo");
     ASSERT_NE(echo_at, std::string::npos);
-    EXPECT_LE(count_of(log.substr(0, echo_at), "] search"), 100u);
-    EXPECT_LT(count_of(log, "] search"), 1000u);
+    EXPECT_LE(occurrences(log.substr(0, echo_at), "] search"), 100u);
+    EXPECT_LT(occurrences(log, "] search"), 1000u);
 }
 
 // The descriptor limit that leaves exactly `free` descriptor numbers unused in this process.

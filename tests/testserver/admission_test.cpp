@@ -1,29 +1,12 @@
 // Newcomers get in and get answered while others hold many connections or pile up requests.
-#include "server_fixture.h"
+#include "crowding.h"
 
 #include "clocks.h"
-
-#include "protocol/commands.h"
-#include "protocol/packet_writer.h"
 
 namespace testserver_test {
 namespace {
 
-bool echoes(TestClient& c)
-{
-    return c.request([](auto b, int seq) { return protocol::make_cmd_echo(b, seq); }).result().cmd ==
-           protocol::cmd_echo;
-}
-
-class FullHouseTest : public ServerFixture {
-protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.max_clients = 4;
-        return o;
-    }
-};
+using FullHouseTest = CappedServerTest<4>;
 
 TEST_F(FullHouseTest, OneAccountsIdleConnectionsGiveWayLongestSilentFirst)
 {
@@ -50,43 +33,12 @@ TEST_F(FullHouseTest, OneAccountsIdleConnectionsGiveWayLongestSilentFirst)
     EXPECT_TRUE(echoes(*newcomer));
 }
 
-class PiledRequestsTest : public ServerFixture {
-protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.verbose = true;
-        return o;
-    }
-    // Enough waybills that each search takes a noticeable while.
-    void extend_store(testserver::Store& store) override
-    {
-        auto m = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "批量");
-        for (int i = 0; i < 5'000; ++i)
-            store.waybills.add(m);
-    }
-};
-
-std::size_t count_of(const std::string& text, const std::string& word)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
+using PiledRequestsTest = SlowSearchTest;
 
 TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
 {
     constexpr int hoarders = 150;
-    protocol::SearchMsgRequest q;
-    q.keyword = "没有这种货";
-    q.end_id = INT64_MAX;
-    q.count = 50;
-    Bytes pile;
-    for (int i = 1; i <= 10; ++i) {
-        auto p = protocol::build_packet([&](auto b) { return protocol::make_cmd_search_msg(b, i, q); });
-        pile.insert(pile.end(), p.begin(), p.end());
-    }
+    const Bytes pile = fruitless_searches(10);
     std::vector<std::unique_ptr<TestClient>> hoard;
     for (int i = 0; i < hoarders; ++i)
         hoard.push_back(logged_in(sh01));
@@ -106,7 +58,7 @@ TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
     auto login_at = log.find("] login nj01");
     ASSERT_NE(echo_at, std::string::npos);
     ASSERT_NE(login_at, std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 2000));
-    EXPECT_LT(count_of(log.substr(echo_at, login_at - echo_at), "] search"), hoarders * 4u / 2);
+    EXPECT_LT(occurrences(log.substr(echo_at, login_at - echo_at), "] search"), hoarders * 4u / 2);
 }
 
 } // namespace

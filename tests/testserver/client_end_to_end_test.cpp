@@ -5,16 +5,15 @@
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
+#include "pump.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
-#include <thread>
 
 namespace testserver_test {
 namespace {
 
-using namespace std::chrono_literals;
+using test_support::pump_until;
 
 // The real client core against the test server, with the test thread as its event loop.
 class ClientEndToEndTest : public ServerFixture {
@@ -53,15 +52,6 @@ struct OtherClient {
         client.set_softtype("1");
     }
 };
-
-bool pump_until(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        if (!platform::check_synchronize())
-            std::this_thread::sleep_for(1ms);
-    }
-    return done();
-}
 
 // Loads page after page, as the polling does, until a page comes back less than full.
 bool load_whole_feed(protocol::TClient& c)

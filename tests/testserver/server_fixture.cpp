@@ -1,25 +1,12 @@
 #include "server_fixture.h"
-#include "build_paths.h"
-
-#include "seed_loader.h"
-
-#include "regions/region_directory.h"
 
 namespace testserver_test {
 
-const testserver::PlaceNames& place_names()
-{
-    static const testserver::PlaceNames names(regions::region_directory());
-    return names;
-}
-
 void ServerFixture::SetUp()
 {
-    store_ = std::make_unique<testserver::Store>();
-    testserver::load_seed_file(build_paths::seed_file, *store_, place_names());
-    extend_store(*store_);
-    server_ = std::make_unique<testserver::Server>(*store_, place_names(), options(), log_);
-    thread_ = std::thread([this] { server_->run(); });
+    auto store = test_support::seeded_store();
+    extend_store(*store);
+    server_ = std::make_unique<test_support::SeededServer>(options(), std::move(store), &log_);
 }
 
 void ServerFixture::TearDown()
@@ -29,10 +16,8 @@ void ServerFixture::TearDown()
 
 void ServerFixture::stop_server()
 {
-    if (!thread_.joinable())
-        return;
-    server_->stop();
-    thread_.join();
+    if (server_)
+        server_->stop();
 }
 
 std::unique_ptr<TestClient> ServerFixture::connect() const

@@ -2,15 +2,12 @@
 
 #include "test_client.h"
 
-#include "place_names.h"
-#include "server.h"
-#include "store.h"
+#include "seeded_server.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace testserver_test {
 
@@ -29,7 +26,7 @@ inline constexpr SeedUser bj01{"bj01", "bj01pass", 1005, "北京朝阳站", 1101
 inline constexpr SeedUser hz01{"hz01", "hz01pass", 1007, "杭州西湖站", 330100};
 inline constexpr SeedUser hz02{"hz02", "hz02pass", 1008, "杭州滨江站", 330100};
 
-const testserver::PlaceNames& place_names();
+using test_support::place_names;
 
 // The server from the repository's seed, running in a thread of its own on a free loopback port.
 class ServerFixture : public ::testing::Test {
@@ -49,10 +46,8 @@ protected:
     std::int64_t publish(const SeedUser& user, const std::vector<std::string>& stations,
                          const std::vector<std::int32_t>& cities, const std::string& goods = "测试货物") const;
 
-    std::unique_ptr<testserver::Store> store_;
-    std::unique_ptr<testserver::Server> server_;
     std::ostringstream log_;
-    std::thread thread_;
+    std::unique_ptr<test_support::SeededServer> server_;
 };
 
 } // namespace testserver_test

@@ -1,5 +1,6 @@
 #include "test_client.h"
 
+#include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 
@@ -19,10 +20,7 @@ namespace {
 // Only keeps a broken server from hanging the test run; no test depends on it.
 constexpr int hang_guard_ms = 60000;
 
-std::uint16_t packet_code(const Bytes& p)
-{
-    return protocol::read_head(p)->cmd;
-}
+using test_support::cmd_of;
 
 } // namespace
 
@@ -37,7 +35,7 @@ std::vector<protocol::TMsg> Answer::waybills() const
 {
     std::vector<protocol::TMsg> out;
     for (const auto& p : packets) {
-        auto code = packet_code(p);
+        auto code = cmd_of(p);
         if (code == protocol::reply_msg || code == protocol::reply_get_msg) {
             protocol::TMsg m;
             EXPECT_TRUE(m.load(p));
@@ -50,7 +48,7 @@ std::vector<protocol::TMsg> Answer::waybills() const
 std::optional<protocol::CityFlowList> Answer::flow_list() const
 {
     for (const auto& p : packets)
-        if (packet_code(p) == protocol::reply_notify)
+        if (cmd_of(p) == protocol::reply_notify)
             return protocol::read_cmd_city_flow_list(p);
     return std::nullopt;
 }
@@ -58,7 +56,7 @@ std::optional<protocol::CityFlowList> Answer::flow_list() const
 std::optional<protocol::NotifyReply> Answer::notify() const
 {
     for (const auto& p : packets)
-        if (packet_code(p) == protocol::reply_notify)
+        if (cmd_of(p) == protocol::reply_notify)
             return protocol::read_cmd_notify(p);
     return std::nullopt;
 }
@@ -67,7 +65,7 @@ std::string Answer::data_text() const
 {
     std::string text;
     for (const auto& p : packets)
-        if (packet_code(p) == protocol::reply_data_action)
+        if (cmd_of(p) == protocol::reply_data_action)
             text += protocol::read_cmd_data_action(p).value().s2;
     return text + result().msg;
 }
@@ -149,7 +147,7 @@ Answer TestClient::answer_to(std::uint32_t seq)
 {
     Answer a;
     while (auto p = read_packet()) {
-        auto code = packet_code(*p);
+        auto code = cmd_of(*p);
         bool last = (code == protocol::reply_result || code == protocol::reply_json ||
                      code == protocol::reply_flow_no_refresh) &&
                     protocol::packet_seq(*p) == seq;

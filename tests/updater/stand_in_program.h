@@ -1,5 +1,6 @@
 #pragma once
 
+#include "poll_until.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,10 @@ inline void write_stand_in(const std::string& path, const std::string& label)
 // What the started program wrote; empty when nothing started within a few seconds.
 inline std::string wait_for_start(const TempFolder& dir)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(dir.path("started"))) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return read_file(dir.path("started"));
+    const bool started =
+        test_support::poll_until([&] { return std::filesystem::exists(dir.path("started")); }, std::chrono::seconds(10),
+                                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    return started ? read_file(dir.path("started")) : std::string();
 }
 
 } // namespace updater_test

@@ -10,7 +10,7 @@ namespace {
 // hand-overs from inside Qt's event loop.
 TEST(EventLoopBridge, BlockingLoginCompletesThroughQtsEventLoop)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     EXPECT_TRUE(station.dm().client().logined());

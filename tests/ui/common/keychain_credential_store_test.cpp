@@ -1,9 +1,10 @@
 #include "ui/common/keychain_credential_store.h"
 
+#include "poll_until.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -22,10 +23,9 @@ QString fresh_service()
 // far beyond the store's own time-out.
 template <class T> T wait_for(std::optional<T>& answer)
 {
-    QDeadlineTimer deadline(20'000);
-    while (!answer && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_TRUE(answer) << "the store never answered";
+    EXPECT_TRUE(test_support::poll_until([&] { return answer.has_value(); }, std::chrono::seconds(20),
+                                         [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50); }))
+        << "the store never answered";
     return answer.value_or(T{});
 }
 

@@ -24,7 +24,7 @@ namespace {
 using ui_test::child;
 
 struct LineEndToEnd : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     test_support::LineRelay relay{server.port()};
     ui_test::Station station{relay.port()};
     ui::ScriptedMessageBoxes boxes;

@@ -23,7 +23,7 @@ namespace {
 using ui_test::child;
 
 struct LoginDialogTest : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station{server.port()};
     datamodule::TDM& dm = station.dm();
     ui::ScriptedMessageBoxes boxes;

@@ -32,7 +32,7 @@ std::set<std::string> feed_places(const ui::TFrame_city_msg& feed)
 
 TEST(MainWindowEndToEnd, LogInWatchTheFeedChangeTheCity)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_main window(station.dm());

@@ -2,7 +2,7 @@
 // jump to the own waybills, and the commands' captions and visibility.
 #include "clocks.h"
 #include "local_server.h"
-#include "peer_answers.h"
+#include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
 #include "ui/common/message_box.h"
@@ -31,9 +31,11 @@
 
 namespace {
 
-using ui_test::Bytes;
+using test_support::Bytes;
+using test_support::cmd_of;
+using test_support::count_of;
+using test_support::result_for;
 using ui_test::child;
-using ui_test::count_of;
 
 int open_login_dialogs()
 {
@@ -41,6 +43,18 @@ int open_login_dialogs()
     for (QWidget* w : QApplication::topLevelWidgets())
         n += qobject_cast<ui::TFrm_login*>(w) && w->isVisible();
     return n;
+}
+
+// Shows the window and logs in as sh01 through the dialog it opens; whether the window then
+// names the peer's station 上海浦东站.
+bool show_logged_in(ui::TFrm_main& window)
+{
+    ui_test::when_modal_shown([](QWidget* login) {
+        child<QLineEdit>(login, "Edit1")->setText("sh01");
+        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
+    });
+    window.show();
+    return ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); });
 }
 
 TEST(MainWindowTest, TicksDuringTheLoginDoNothingAndCancellingEndsTheProgram)
@@ -70,10 +84,7 @@ TEST(MainWindowTest, TicksDuringTheLoginDoNothingAndCancellingEndsTheProgram)
 TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
 {
     test_support::FakePeer peer;
-    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
-        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
-            p.send(ui_test::result_for(request, 1, ""));
-    });
+    test_support::answer(peer, protocol::cmd_search_msg, 1, "");
     ui_test::Station station(peer.port());
     ASSERT_TRUE(station.dm().client().connect());
     ui::TFrm_main window(station.dm());
@@ -97,21 +108,12 @@ TEST(MainWindowTest, GoingToTheOwnWaybillsSearchesTheSentOnesOnce)
 TEST(MainWindowTest, CitySearchShowsItsResultsOnHalfThePageAndHidesThemAgain)
 {
     test_support::FakePeer peer;
-    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
-        if (ui_test::cmd_of(request) == protocol::cmd_login)
-            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站"));
-        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
-            p.send(ui_test::result_for(request, 1, ""));
-    });
+    test_support::answer(peer,
+                         {{protocol::cmd_login, {1, "User_realname=上海浦东站"}}, {protocol::cmd_search_msg, {}}});
     ui_test::Station station(peer.port());
     ui::TFrm_main window(station.dm());
     window.resize(1280, 800);
-    ui_test::when_modal_shown([](QWidget* login) {
-        child<QLineEdit>(login, "Edit1")->setText("sh01");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
-    window.show();
-    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    ASSERT_TRUE(show_logged_in(window));
     auto* bar = child<ui::TFrame_search_param>(&window, "Frame_search_param1");
 
     QTest::mouseClick(child<QPushButton>(bar, "Button1"), Qt::LeftButton);
@@ -128,21 +130,12 @@ TEST(MainWindowTest, CitySearchShowsItsResultsOnHalfThePageAndHidesThemAgain)
 TEST(MainWindowTest, OwnWaybillsShownAreSearchedAgainEverySixSeconds)
 {
     test_support::FakePeer peer;
-    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
-        if (ui_test::cmd_of(request) == protocol::cmd_login)
-            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站\r\nUser_cityid=310100"));
-        if (ui_test::cmd_of(request) == protocol::cmd_search_msg)
-            p.send(ui_test::result_for(request, 1, ""));
-    });
+    test_support::answer(peer, {{protocol::cmd_login, {1, "User_realname=上海浦东站\r\nUser_cityid=310100"}},
+                                {protocol::cmd_search_msg, {}}});
     ui_test::Station station(peer.port());
     test_support::AdvancedClock clock;
     ui::TFrm_main window(station.dm());
-    ui_test::when_modal_shown([](QWidget* login) {
-        child<QLineEdit>(login, "Edit1")->setText("sh01");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
-    window.show();
-    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    ASSERT_TRUE(show_logged_in(window));
     auto searches = [&] { return count_of(peer, protocol::cmd_search_msg); };
     auto* pages = child<QTabWidget>(&window, "PageControl3");
     auto* mine = child<QTabWidget>(&window, "PageControl2");
@@ -171,27 +164,22 @@ TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
     std::mutex mutex;
     std::vector<Bytes> held;
     peer.set_responder([&](test_support::FakePeer& p, const Bytes& request) {
-        if (ui_test::cmd_of(request) == protocol::cmd_login)
-            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站\r\nUser_cityid=310100"));
-        if (ui_test::cmd_of(request) == protocol::cmd_echo) // the line stays up while the answer is slow
-            p.send(ui_test::result_for(request, 1, ""));
-        if (ui_test::cmd_of(request) != protocol::cmd_search_msg)
+        if (cmd_of(request) == protocol::cmd_login)
+            p.send(result_for(request, 1, "User_realname=上海浦东站\r\nUser_cityid=310100"));
+        if (cmd_of(request) == protocol::cmd_echo) // the line stays up while the answer is slow
+            p.send(result_for(request, 1, ""));
+        if (cmd_of(request) != protocol::cmd_search_msg)
             return;
         std::lock_guard lock(mutex);
         if (count_of(p, protocol::cmd_search_msg) == 1)
-            p.send(ui_test::result_for(request, 1, ""));
+            p.send(result_for(request, 1, ""));
         else
             held.push_back(request);
     });
     ui_test::Station station(peer.port());
     test_support::AdvancedClock clock;
     ui::TFrm_main window(station.dm());
-    ui_test::when_modal_shown([](QWidget* login) {
-        child<QLineEdit>(login, "Edit1")->setText("sh01");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
-    window.show();
-    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    ASSERT_TRUE(show_logged_in(window));
     auto searches = [&] { return count_of(peer, protocol::cmd_search_msg); };
     child<QTabWidget>(&window, "PageControl3")->setCurrentIndex(1);
     ASSERT_EQ(searches(), 1);
@@ -205,7 +193,7 @@ TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
     {
         std::lock_guard lock(mutex);
         ASSERT_EQ(held.size(), 1u);
-        peer.send(ui_test::result_for(held.front(), 1, "250"));
+        peer.send(result_for(held.front(), 1, "250"));
     }
     auto* sent = child<QWidget>(&window, "Frame_search_msg_my_send");
     EXPECT_TRUE(
@@ -276,7 +264,7 @@ class CommandOpensTest : public ::testing::TestWithParam<Opening> {};
 TEST_P(CommandOpensTest, OpensItsDialog)
 {
     // The list dialogs load at once; a server that answers keeps that short.
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::ScriptedMessageBoxes boxes;
@@ -361,20 +349,12 @@ TEST(MainWindowTest, ExitClosesTheWindow)
 TEST(MainWindowTest, AtItsLeastSizeNoControlOfTheSearchBarOverlapsAnother)
 {
     test_support::FakePeer peer;
-    peer.set_responder([](test_support::FakePeer& p, const Bytes& request) {
-        if (ui_test::cmd_of(request) == protocol::cmd_login)
-            p.send(ui_test::result_for(request, 1, "User_realname=上海浦东站"));
-    });
+    test_support::answer(peer, protocol::cmd_login, 1, "User_realname=上海浦东站");
     ui_test::Station station(peer.port());
     ui::TFrm_main window(station.dm());
     window.resize(1, 1);
     // The search bar is built with the login.
-    ui_test::when_modal_shown([](QWidget* login) {
-        child<QLineEdit>(login, "Edit1")->setText("sh01");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
-    window.show();
-    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); }));
+    ASSERT_TRUE(show_logged_in(window));
     // The bar, new in a shown window, is placed by the layout requests its building posted.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QSize size = window.size();

@@ -13,7 +13,7 @@ using ui_test::child;
 
 TEST(UserInfoTest, ShowsTheRecordInABoxThenInItsLabels)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::ScriptedMessageBoxes boxes;

@@ -1,11 +1,8 @@
 #include "ui/pickers/frm_path.h"
 
-#include "fake_peer.h"
 #include "local_server.h"
+#include "peer_packets.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
-#include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 #include "protocol/requests.h"
 #include "widgets.h"
 
@@ -42,13 +39,8 @@ struct RouteDialog : ::testing::Test {
     {
         station.dm().client().set_user("上海浦东站");
         ASSERT_TRUE(station.dm().client().connect());
-        peer.set_responder([this](FakePeer& p, const FakePeer::Bytes& request) {
-            auto head = protocol::read_head(request);
-            if (head->cmd != protocol::cmd_get_path)
-                return;
-            p.send(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, reply});
-            }));
+        test_support::answer_with(peer, protocol::cmd_get_path, [this](const FakePeer::Bytes&) {
+            return test_support::Result{1, reply};
         });
     }
 
@@ -148,16 +140,13 @@ TEST_F(RouteDialog, QueriesFromTheOwnStationToTheChosenPlace)
 // the first answer is in, and only the routes to the county now shown are listed.
 TEST_F(RouteDialog, AChangeDuringTheWaitAsksAgain)
 {
-    peer.set_responder([](FakePeer& p, const FakePeer::Bytes& request) {
-        auto head = protocol::read_head(request);
-        auto q = protocol::read_request_get_path(request);
-        if (!q)
-            return;
-        p.send(protocol::build_packet([&](protocol::Buffer b) {
-            return protocol::make_reply_result(
-                b, {static_cast<std::uint32_t>(head->id), head->cmd, 1, 0, "1|" + q->s_to + ":1"});
-        }));
-    });
+    test_support::answer_with(peer, protocol::cmd_get_path,
+                              [](const FakePeer::Bytes& request) -> std::optional<test_support::Result> {
+                                  auto q = protocol::read_request_get_path(request);
+                                  if (!q)
+                                      return std::nullopt;
+                                  return test_support::Result{1, "1|" + q->s_to + ":1"};
+                              });
     ui::TFrm_path dialog(station.dm());
     dialog.set_to("江苏省", "南京市", "");
     auto* county = ui_test::child<QComboBox>(&dialog, "cboToCity3");
@@ -208,7 +197,7 @@ TEST(RouteDialogWithoutStation, AsksNothingAndOffersNoRoute)
 
 TEST(RouteDialogOnTheLocalServer, OffersTheStationsOwnRoute)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::TFrm_path dialog(station.dm());

@@ -12,15 +12,10 @@
 
 namespace {
 
+using route_test::click;
 using route_test::row_texts;
+using route_test::sample_route;
 using ui_test::child;
-
-const std::string sample = "110100\t甲站\t130100\t乙站\t280\t08:00\t17\t";
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(&w, name), Qt::LeftButton);
-}
 
 QTableWidget* grid(QWidget& list)
 {
@@ -40,14 +35,14 @@ TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
     };
     const Case cases[] = {
         {"one route",
-         sample,
+         sample_route,
          1,
-         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)},
+         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample_route)},
          "共1条"},
         {"three routes, each line end",
-         sample + "\r\n" + sample + "\n" + sample + "\r",
+         sample_route + "\r\n" + sample_route + "\n" + sample_route + "\r",
          3,
-         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample)},
+         {"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(sample_route)},
          "共3条"},
         {"no route", "", 1, {"", "", "", "", ""}, "共0条"},
         {"short line, an end id that is no city",
@@ -72,7 +67,7 @@ TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
 TEST_F(OwnRoutes, AddingSendsTheNewRouteAndSelectsItInTheReloadedList)
 {
     peer.reply("get_station", "乙站\t130100\r\n");
-    peer.reply("get_station_path", "110100\t甲站\t110100\t丙站\t5\t\t3\t\r\n" + sample + "\r\n");
+    peer.reply("get_station_path", "110100\t甲站\t110100\t丙站\t5\t\t3\t\r\n" + sample_route + "\r\n");
     ui::TFrm_my_path list(station.dm());
     ui_test::when_modal_shown([](QWidget* edit) {
         ui_test::when_modal_shown([](QWidget* picker) { route_test::pick_station(picker, "130100", "乙站"); });
@@ -96,7 +91,7 @@ TEST_F(OwnRoutes, AddingSendsTheNewRouteAndSelectsItInTheReloadedList)
 
 TEST_F(OwnRoutes, ChangingKeepsKeyStartAndEndAndADoubleClickOpensIt)
 {
-    peer.reply("get_station_path", sample);
+    peer.reply("get_station_path", sample_route);
     ui::TFrm_my_path list(station.dm());
     grid(list)->setCurrentCell(0, 0);
     ui_test::when_modal_shown([](QWidget* edit) {
@@ -124,7 +119,7 @@ TEST_F(OwnRoutes, ChangingKeepsKeyStartAndEndAndADoubleClickOpensIt)
 
 TEST_F(OwnRoutes, DeletingAsksWithTheEndStationAndSendsTheLineAsReceived)
 {
-    peer.reply("get_station_path", sample);
+    peer.reply("get_station_path", sample_route);
     ui::TFrm_my_path list(station.dm());
     grid(list)->setCurrentCell(0, 0);
     ui::ScriptedMessageBoxes boxes;
@@ -138,7 +133,7 @@ TEST_F(OwnRoutes, DeletingAsksWithTheEndStationAndSendsTheLineAsReceived)
     EXPECT_EQ(boxes.shown().back().flags, ui::mb::yes_no | ui::mb::icon_question | ui::mb::default_button2);
     auto deletes = sent("set_station_path");
     ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_EQ(std::tie(deletes[0].p1, deletes[0].p2, deletes[0].p3), std::make_tuple("甲站", "delete", sample));
+    EXPECT_EQ(std::tie(deletes[0].p1, deletes[0].p2, deletes[0].p3), std::make_tuple("甲站", "delete", sample_route));
     EXPECT_EQ(sent("get_station_path").size(), 2u);
 }
 
@@ -153,7 +148,7 @@ TEST_F(OwnRoutes, ARefusedOrUnansweredDeleteIsReported)
     for (const Case& c : {Case{1, "删除成功", nullptr}, Case{0, "删除失败：路线不存在", "删除失败：路线不存在"},
                           Case{0, "", "删除失败"}}) {
         SCOPED_TRACE(c.server_says);
-        peer.reply("get_station_path", sample);
+        peer.reply("get_station_path", sample_route);
         peer.reply("set_station_path", c.server_says, c.v);
         ui::TFrm_my_path list(station.dm());
         grid(list)->setCurrentCell(0, 0);
@@ -190,13 +185,13 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
     };
     const Case cases[] = {
         {"no end station", "", "08:00", "请选择终点站。"},
-        {"a TAB in the time", sample, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
-        {"a line break in the time", sample, "08:00\n", "发车时间不能包含制表符或换行！"},
-        {"a character outside GBK in the time", sample, "8点😀",
+        {"a TAB in the time", sample_route, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
+        {"a line break in the time", sample_route, "08:00\n", "发车时间不能包含制表符或换行！"},
+        {"a character outside GBK in the time", sample_route, "8点😀",
          "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
-        {"a mileage that is no number", sample, "08:00", "里程请填写整数！", "abc"},
-        {"a negative mileage", sample, "08:00", "里程请填写整数！", "-5"},
-        {"too long for a request", sample, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},
+        {"a mileage that is no number", sample_route, "08:00", "里程请填写整数！", "abc"},
+        {"a negative mileage", sample_route, "08:00", "里程请填写整数！", "-5"},
+        {"too long for a request", sample_route, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},
     };
     ui::TFrm_my_path_edit edit(station.dm());
     for (const auto& c : cases) {
@@ -212,7 +207,7 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         edit.reject();
     }
     ui::ScriptedMessageBoxes boxes;
-    edit.set_data(QString::fromStdString(sample));
+    edit.set_data(QString::fromStdString(sample_route));
     child<QLineEdit>(&edit, "Edit_time")->setText(QString(300, QChar(u'时')));
     edit.open();
     click(edit, "Button3");

@@ -13,21 +13,16 @@
 
 namespace {
 
+using route_test::click;
 using route_test::row_texts;
+using route_test::sample_route;
 using ui_test::child;
-
-const std::string route = "110100\t甲站\t130100\t乙站\t280\t08:00\t17\t";
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(&w, name), Qt::LeftButton);
-}
 
 std::string lines(int n)
 {
     std::string text;
     for (int i = 0; i < n; ++i)
-        text += route + "\r\n";
+        text += sample_route + "\r\n";
     return text;
 }
 
@@ -52,10 +47,10 @@ TEST_F(RouteSearches, ByStationsSendsTheTrimmedNamesAndCountsTheResults)
         EXPECT_EQ(child<QLabel>(&search, "Label_count")->text(), c.count);
     }
     auto* grid = child<QTableWidget>(&search, "StringGrid1");
-    peer.reply("search_path", route);
+    peer.reply("search_path", sample_route);
     click(search, "Button3");
-    EXPECT_EQ(row_texts(*grid, 0),
-              (QStringList{"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00", QString::fromStdString(route)}));
+    EXPECT_EQ(row_texts(*grid, 0), (QStringList{"北京市市辖区 甲站", "河北省石家庄市 乙站", "280", "08:00",
+                                                QString::fromStdString(sample_route)}));
     for (const auto& q : sent("search_path"))
         EXPECT_EQ(std::tie(q.p1, q.p2, q.p3), std::make_tuple("甲站", "乙站", ""));
 }

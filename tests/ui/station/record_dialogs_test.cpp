@@ -20,6 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,26 +59,61 @@ int count_of(const std::vector<protocol::DataActionRequest>& requests, const std
         std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.action == action; }));
 }
 
+// The record and the old key of each save or delete sent, in order.
+using Write = std::pair<std::string, std::string>;
+std::vector<Write> writes(const ScriptedRecordsServer& server)
+{
+    std::vector<Write> out;
+    for (const auto& w : server.writes())
+        out.emplace_back(w.p1, w.p2);
+    return out;
+}
+
 // One kind of record list, for the cases they all share.
 struct ListKind {
     const char* name;
     const char* list_action;
+    const char* save_action;
     const char* delete_action;
     std::function<std::unique_ptr<QDialog>(datamodule::TDM&)> make;
 };
 
-const ListKind list_kinds[] = {
-    {"operators", "search_oper_list", "del_oper",
-     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_oper_list>(dm); }},
-    {"drivers", "search_driver_list", "del_driver",
-     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_driver_list>(dm); }},
-    {"vehicles", "search_car_list", "del_car",
-     [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_car_list>(dm); }},
-};
+const ListKind operators{"operators", "search_oper_list", "save_oper", "del_oper",
+                         [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_oper_list>(dm); }};
+const ListKind drivers{"drivers", "search_driver_list", "save_driver", "del_driver",
+                       [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_driver_list>(dm); }};
+const ListKind vehicles{"vehicles", "search_car_list", "save_car", "del_car",
+                        [](datamodule::TDM& dm) { return std::make_unique<ui::TFrm_car_list>(dm); }};
+const ListKind list_kinds[] = {operators, drivers, vehicles};
 
 void search(QDialog& list)
 {
     static_cast<ui::TFrm_record_list&>(list).do_search();
+}
+
+// A record list loaded with `rows` from a server that accepts every save.
+struct LoadedList {
+    ScriptedRecordsServer server;
+    ui::ScriptedMessageBoxes boxes;
+    std::unique_ptr<QDialog> list;
+
+    LoadedList(const ListKind& kind, const QString& rows)
+    {
+        server.answer(kind.list_action, rows);
+        server.answer(kind.save_action, QStringLiteral("保存成功"));
+        list = kind.make(server.dm());
+        search(*list);
+    }
+};
+
+// Fills a vehicle dialog with the plate 京A-12345, a type and a load.
+void type_vehicle(QWidget& dialog, const QString& kind, const QString& load)
+{
+    type(dialog, "cbxCar_pre", QStringLiteral("京"));
+    type(dialog, "cbxcar_abc", "A");
+    type(dialog, "edt_car_num", "12345");
+    type(dialog, "cbx_type", kind);
+    type(dialog, "cbx_load", load);
 }
 
 TEST(RecordLists, ListLoadsWithTheUsersIdAndShowsShortLinesAsFarAsTheyGo)
@@ -142,13 +180,7 @@ TEST(RecordLists, DeleteSendsTheKeyWithoutAskingAndReloadsEvenWhenRefused)
 
 TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
 {
-    ScriptedRecordsServer server;
-    server.answer("search_oper_list", "");
-    server.answer("save_oper", QStringLiteral("保存成功"));
-    ui::ScriptedMessageBoxes boxes;
-    ui::TFrm_oper_list list(server.dm());
-    search(list);
-
+    LoadedList l(operators, "");
     bool code_locked = false;
     ui_test::when_modal_shown([&](QWidget* edit) {
         code_locked = !child<QLineEdit>(edit, "Edit1")->isEnabled();
@@ -160,31 +192,22 @@ TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
         type(*edit, "Edit6", QStringLiteral("杭州"));
         click(*edit, "Button1");
     });
-    click(list, "Button1");
+    click(*l.list, "Button1");
 
     EXPECT_TRUE(code_locked);
-    ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "新增\t1001\t139\t李四\t女\t40\t杭州\tpw 1\t");
-    EXPECT_EQ(server.writes()[0].p2, "");
-    EXPECT_EQ(boxes.last_text(), QStringLiteral("保存成功"));
-    EXPECT_EQ(count_of(server.requests(), "search_oper_list"), 2);
+    EXPECT_EQ(writes(l.server), (std::vector<Write>{{"新增\t1001\t139\t李四\t女\t40\t杭州\tpw 1\t", ""}}));
+    EXPECT_EQ(l.boxes.last_text(), QStringLiteral("保存成功"));
+    EXPECT_EQ(count_of(l.server.requests(), "search_oper_list"), 2);
 }
 
 TEST(OperatorList, EditingWithoutChangesSendsTheRowBackWithThePasswordAsTheServerGaveIt)
 {
-    ScriptedRecordsServer server;
-    server.answer("search_oper_list", QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\t\t\r\n"));
-    server.answer("save_oper", QStringLiteral("保存成功"));
-    ui::ScriptedMessageBoxes boxes;
-    ui::TFrm_oper_list list(server.dm());
-    search(list);
+    LoadedList l(operators, QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\t\t\r\n"));
 
     ui_test::when_modal_shown([&](QWidget* edit) { click(*edit, "Button1"); });
-    click(list, "Button3");
+    click(*l.list, "Button3");
 
-    ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "0001\t1001\t139\t王芳\t女\t28\t上海\t\t");
-    EXPECT_EQ(server.writes()[0].p2, "0001");
+    EXPECT_EQ(writes(l.server), (std::vector<Write>{{"0001\t1001\t139\t王芳\t女\t28\t上海\t\t", "0001"}}));
 }
 
 TEST(OperatorDialog, PasswordIsMaskedAndNeverCopied)
@@ -291,27 +314,15 @@ TEST(CarDialog, SendsThePlateRecordTrimmed)
     server.answer("save_car", QStringLiteral("保存成功"));
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_Car edit(server.dm());
-    type(edit, "cbxCar_pre", QStringLiteral("京"));
-    type(edit, "cbxcar_abc", "A");
-    type(edit, "edt_car_num", "12345");
-    type(edit, "cbx_type", QStringLiteral(" 大货车 "));
-    type(edit, "cbx_load", QStringLiteral(" 12 "));
+    type_vehicle(edit, QStringLiteral(" 大货车 "), QStringLiteral(" 12 "));
     click(edit, "Button1");
-    ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "京A-12345\t1001\t大货车\t12\t");
-    EXPECT_EQ(server.writes()[0].p2, "");
+    EXPECT_EQ(writes(server), (std::vector<Write>{{"京A-12345\t1001\t大货车\t12\t", ""}}));
     EXPECT_EQ(edit.result(), QDialog::Accepted);
 }
 
 TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
 {
-    ScriptedRecordsServer server;
-    server.answer("search_car_list", QStringLiteral("沪A-D1234\t1001\t大货车\t10\t\r\n"));
-    server.answer("save_car", QStringLiteral("保存成功"));
-    ui::ScriptedMessageBoxes boxes;
-    ui::TFrm_car_list list(server.dm());
-    search(list);
-
+    LoadedList l(vehicles, QStringLiteral("沪A-D1234\t1001\t大货车\t10\t\r\n"));
     bool plate_locked = false;
     ui_test::when_modal_shown([&](QWidget* edit) {
         plate_locked =
@@ -319,12 +330,10 @@ TEST(CarDialog, EditingLocksThePlateAndSendsItAsTheOldKey)
         type(*edit, "cbx_load", "12");
         click(*edit, "Button1");
     });
-    click(list, "Button3");
+    click(*l.list, "Button3");
 
     EXPECT_TRUE(plate_locked);
-    ASSERT_EQ(server.writes().size(), 1u);
-    EXPECT_EQ(server.writes()[0].p1, "沪A-D1234\t1001\t大货车\t12\t");
-    EXPECT_EQ(server.writes()[0].p2, "沪A-D1234");
+    EXPECT_EQ(writes(l.server), (std::vector<Write>{{"沪A-D1234\t1001\t大货车\t12\t", "沪A-D1234"}}));
 }
 
 // A TAB or a line break would split the record on the server, a character outside GBK would
@@ -347,11 +356,7 @@ TEST(EditDialogs, ValuesThatCannotBeSavedAsTypedAreRefusedAndNothingIsSent)
     };
     const auto car = [](datamodule::TDM& dm) {
         auto d = std::make_unique<ui::TFrm_Car>(dm);
-        type(*d, "cbxCar_pre", QStringLiteral("京"));
-        type(*d, "cbxcar_abc", "A");
-        type(*d, "edt_car_num", "12345");
-        type(*d, "cbx_type", QStringLiteral("大货车"));
-        type(*d, "cbx_load", "10");
+        type_vehicle(*d, QStringLiteral("大货车"), "10");
         return d;
     };
     const Case cases[] = {

@@ -80,7 +80,7 @@ TEST(StationRecordsEndToEnd, AddEditAndDeleteEachKindOfRecord)
          },
          0, QStringLiteral("沪B-E5678"), "cbx_load", "12", 2},
     };
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
 

@@ -7,12 +7,24 @@
 #include "widgets.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
 namespace route_test {
+
+// A route line as the server sends it: from 甲站 (北京市市辖区) to 乙站 (河北省石家庄市), distance
+// 280, leaving at 08:00, key 17.
+inline const std::string sample_route = "110100\t甲站\t130100\t乙站\t280\t08:00\t17\t";
+
+inline void click(QWidget& w, const char* name)
+{
+    QTest::mouseClick(ui_test::child<QPushButton>(&w, name), Qt::LeftButton);
+}
 
 // The station 甲站, logged in to a peer that answers the route actions with what the test sets.
 struct RoutePeer : ::testing::Test {

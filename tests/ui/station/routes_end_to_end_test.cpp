@@ -36,7 +36,7 @@ void shoot(QWidget& w, const QString& name)
 }
 
 struct RoutesEndToEnd : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station{server.port()};
 
     void SetUp() override { station.login("sh01", "sh01pass"); }

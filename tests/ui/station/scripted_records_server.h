@@ -1,14 +1,12 @@
 #pragma once
 
-#include "fake_peer.h"
+#include "data_action_peer.h"
 #include "local_server.h"
 #include "protocol/requests.h"
 
 #include <QString>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,10 +31,7 @@ public:
     datamodule::TDM& dm() { return station_->dm(); }
 
 private:
-    test_support::FakePeer peer_;
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> replies_;
-    std::vector<protocol::DataActionRequest> requests_;
+    ui_test::DataActionPeer peer_{ui_test::DataActionPeer::Unscripted::silent};
     std::unique_ptr<ui_test::Station> station_;
 };
 

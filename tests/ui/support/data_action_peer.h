@@ -1,36 +1,41 @@
 #pragma once
 
 #include "fake_peer.h"
+#include "peer_packets.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
-#include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 #include "protocol/requests.h"
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ui_test {
 
 // A peer that answers every data action with the reply text the test set for its action name
-// (empty when none) and keeps the requests, for dialogs that list and save records.
+// and keeps the requests, for dialogs that list and save records. An action without a reply
+// is answered with an empty text, or not at all when the peer was made `silent`, so that the
+// client's wait runs out.
 class DataActionPeer {
 public:
-    DataActionPeer()
+    enum class Unscripted { empty, silent };
+
+    explicit DataActionPeer(Unscripted unscripted = Unscripted::empty)
     {
-        peer_.set_responder([this](test_support::FakePeer& p, const test_support::FakePeer::Bytes& request) {
-            auto head = protocol::read_head(request);
-            auto q = protocol::read_request_data_action(request);
-            if (!head || head->cmd != protocol::cmd_data_action || !q)
-                return;
-            const auto reply = reply_for(q->action);
-            p.send(protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(
-                    b, {static_cast<std::uint32_t>(head->id), head->cmd, reply.first, 0, reply.second});
-            }));
-        });
+        test_support::answer_with(
+            peer_, protocol::cmd_data_action,
+            [this, unscripted](const test_support::Bytes& request) -> std::optional<test_support::Result> {
+                auto q = protocol::read_request_data_action(request);
+                if (!q)
+                    return std::nullopt;
+                std::lock_guard lock(mutex_);
+                if (auto it = replies_.find(q->action); it != replies_.end())
+                    return it->second;
+                if (unscripted == Unscripted::silent)
+                    return std::nullopt;
+                return test_support::Result{};
+            });
     }
 
     std::uint16_t port() const { return peer_.port(); }
@@ -46,25 +51,15 @@ public:
     std::vector<protocol::DataActionRequest> requests() const
     {
         std::vector<protocol::DataActionRequest> sent;
-        for (const auto& packet : peer_.packets()) {
-            auto head = protocol::read_head(packet);
-            auto q = protocol::read_request_data_action(packet);
-            if (head && head->cmd == protocol::cmd_data_action && q)
+        for (const auto& packet : test_support::requests_of(peer_, protocol::cmd_data_action))
+            if (auto q = protocol::read_request_data_action(packet))
                 sent.push_back(*q);
-        }
         return sent;
     }
 
 private:
-    std::pair<std::int32_t, std::string> reply_for(const std::string& action) const
-    {
-        std::lock_guard lock(mutex_);
-        auto it = replies_.find(action);
-        return it == replies_.end() ? std::pair<std::int32_t, std::string>{1, {}} : it->second;
-    }
-
     mutable std::mutex mutex_;
-    std::map<std::string, std::pair<std::int32_t, std::string>> replies_;
+    std::map<std::string, test_support::Result> replies_;
     test_support::FakePeer peer_;
 };
 

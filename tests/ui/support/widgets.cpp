@@ -1,5 +1,6 @@
 #include "widgets.h"
 #include "build_paths.h"
+#include "poll_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,38 +17,48 @@
 
 namespace ui_test {
 
-void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms)
+void act_when(std::function<bool()> pred, std::function<void()> act, const std::string& missing,
+              std::function<void()> give_up, QObject* context, int timeout_ms)
 {
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* poll = new QTimer(qApp);
+    if (!context)
+        context = qApp;
+    auto* poll = new QTimer(context);
     auto deadline = std::make_shared<QDeadlineTimer>(timeout_ms);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != before && modal->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            action(modal);
+    QObject::connect(poll, &QTimer::timeout, context, [=] {
+        const bool ready = pred();
+        if (!ready && !deadline->hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (ready) {
+            act();
             return;
         }
-        if (deadline->hasExpired()) {
-            poll->deleteLater();
-            poll->stop();
-            ADD_FAILURE() << "no modal window appeared within " << timeout_ms << " ms";
-        }
+        ADD_FAILURE() << missing;
+        if (give_up)
+            give_up();
     });
     poll->start(10);
 }
 
+void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto shown = [before] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != before && modal->isVisible();
+    };
+    act_when(
+        shown, [action] { action(QApplication::activeModalWidget()); },
+        "no modal window appeared within " + std::to_string(timeout_ms) + " ms", {}, qApp, timeout_ms);
+}
+
 bool wait_until(const std::function<bool()>& pred, int timeout_ms)
 {
-    QDeadlineTimer deadline(timeout_ms);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
+    return test_support::poll_until(pred, std::chrono::milliseconds(timeout_ms), [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
-    }
-    return true;
+    });
 }
 
 namespace {

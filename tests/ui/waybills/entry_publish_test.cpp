@@ -1,6 +1,3 @@
-#include "ui/pickers/frm_path.h"
-#include "ui/pickers/frm_search_address.h"
-#include "ui/pickers/speed_button.h"
 #include "ui/waybills/frame_msg.h"
 #include "ui/waybills/frm_upload.h"
 
@@ -11,17 +8,11 @@
 #include "widgets.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -36,35 +27,11 @@ void choose(QWidget& form, const char* name, const QString& text)
     box->setCurrentIndex(box->findText(text));
 }
 
-// Takes the first route the dialog lists once the server has answered. The dialog's query
-// waits in a nested event loop, so this polls rather than waiting inside the callback.
-void take_first_route()
-{
-    ui_test::when_modal_shown([](QWidget* w) {
-        auto* dialog = qobject_cast<ui::TFrm_path*>(w);
-        ASSERT_NE(dialog, nullptr);
-        auto* poll = new QTimer(dialog);
-        auto deadline = std::make_shared<QDeadlineTimer>(5000);
-        QObject::connect(poll, &QTimer::timeout, dialog, [=] {
-            auto* list = ui_test::child<QListWidget>(dialog, "ListBox1");
-            if (list->count() > 0 && list->item(0)->text().startsWith("路程")) {
-                poll->stop();
-                ui_test::child<QPushButton>(dialog, "Button1")->click();
-            } else if (deadline->hasExpired()) {
-                poll->stop();
-                ADD_FAILURE() << "no route listed";
-                dialog->reject();
-            }
-        });
-        poll->start(10);
-    });
-}
-
 // A seed station publishes through the publish form as the main window opens it; the waybill
 // then stands on the server as entered, with the route chosen in the route dialog.
 TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     auto& dm = station.dm();
@@ -88,10 +55,7 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
     type(form, "EdtRecName", "刘洋");
     type(form, "edtRecTel", "13700000002转123");
     type(form, "edtRecAddr", "湖南路8号");
-    ui_test::pick_county("320100", "鼓楼区");
-    ui_test::child<QPushButton>(&form, "Button2")->click();
-    take_first_route();
-    ui_test::child<QPushButton>(&form, "btnTrans")->click();
+    ui_test::route_to_county(form, "320100", "鼓楼区");
     EXPECT_EQ(ui_test::child<QLineEdit>(&form, "EdtTrans")->text(), "上海浦东站->南京鼓楼站");
     ui_test::screenshot(form, "frm_upload");
 
@@ -124,17 +88,14 @@ TEST(PublishForm, SeedStationPublishesAWaybillWithItsRoute)
 // A refusal is shown as the server words it and the form stays open with every input.
 TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     ASSERT_TRUE(station.dm().client().connect());
     station.dm().client().set_user("上海浦东站");
     ui::TFrm_upload form(station.dm());
     form.set_from_city("310100");
     form.show();
-    ui_test::pick_county("320100", "鼓楼区");
-    ui_test::child<QPushButton>(&form, "Button2")->click();
-    take_first_route();
-    ui_test::child<QPushButton>(&form, "btnTrans")->click();
+    ui_test::route_to_county(form, "320100", "鼓楼区");
 
     ui::ScriptedMessageBoxes boxes;
     ui_test::child<QPushButton>(&form, "btnMulti")->click();
@@ -147,14 +108,11 @@ TEST(PublishForm, RefusedPublishingKeepsTheFormOpen)
 // A route edited by hand after it was chosen no longer goes with the chosen route's codes.
 TEST(PublishForm, RouteEditedByHandDropsTheChosenCodes)
 {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station(server.port());
     station.login("sh01", "sh01pass");
     ui::TFrm_upload form(station.dm());
-    ui_test::pick_county("320100", "鼓楼区");
-    ui_test::child<QPushButton>(&form, "Button2")->click();
-    take_first_route();
-    ui_test::child<QPushButton>(&form, "btnTrans")->click();
+    ui_test::route_to_county(form, "320100", "鼓楼区");
 
     protocol::TClientMsg chosen;
     form.frame().get_msg(chosen);

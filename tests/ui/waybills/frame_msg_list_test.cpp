@@ -1,6 +1,5 @@
-#include "fake_peer.h"
 #include "lists_fixtures.h"
-#include "protocol/head_rec.h"
+#include "peer_packets.h"
 #include "protocol/requests.h"
 #include "ui/waybills/frame_msg_list.h"
 #include "widgets.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 
 using ui::WaybillTableModel;
@@ -137,14 +135,9 @@ TEST(FrameMsgList, DrawnRowsAreRegisteredForTheStatusRefresh)
         drawn.insert(100 - row); // newest first
 
     ASSERT_TRUE(station.client().get_flow_no_refresh()) << "nothing was registered";
-    auto refresh_request = [&]() -> std::optional<test_support::FakePeer::Bytes> {
-        for (const auto& p : peer.packets())
-            if (protocol::read_head(p)->cmd == protocol::cmd_get_flow_no_refresh)
-                return p;
-        return std::nullopt;
-    };
-    ASSERT_TRUE(ui_test::wait_until([&] { return refresh_request().has_value(); }));
-    auto ids = protocol::read_request_flow_no_refresh(*refresh_request());
+    auto refresh_requests = [&] { return test_support::requests_of(peer, protocol::cmd_get_flow_no_refresh); };
+    ASSERT_TRUE(ui_test::wait_until([&] { return !refresh_requests().empty(); }));
+    auto ids = protocol::read_request_flow_no_refresh(refresh_requests().front());
     ASSERT_TRUE(ids);
     EXPECT_EQ(std::set<std::int64_t>(ids->begin(), ids->end()), drawn);
 }

@@ -25,7 +25,7 @@ namespace {
 
 // The frames against the seeded local server, logged in as sh01 (上海浦东站, Shanghai).
 struct ListsEndToEnd : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui_test::Station station{server.port()};
 
     ListsEndToEnd()

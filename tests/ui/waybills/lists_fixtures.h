@@ -3,6 +3,7 @@
 // Waybills and city loads as the server would send them, and a data module that is never
 // connected, so that a test fills the server client's lists itself.
 #include "datamodule/tdm.h"
+#include "peer_packets.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
@@ -59,9 +60,7 @@ inline Bytes city_load(std::vector<protocol::TClientMsg> msgs, std::int32_t firs
         protocol::build_packet([&](protocol::Buffer b) { return protocol::make_reply_city_flow_list(b, list); });
     for (auto& m : msgs)
         append(all, protocol::build_packet([&](protocol::Buffer b) { return m.save(b); }));
-    append(all, protocol::build_packet([&](protocol::Buffer b) {
-               return protocol::make_reply_result(b, {0, protocol::cmd_get_city_msg, 1, 0, ""});
-           }));
+    append(all, test_support::result_packet({0, protocol::cmd_get_city_msg, 1, 0, ""}));
     return all;
 }
 

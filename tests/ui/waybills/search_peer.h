@@ -2,9 +2,8 @@
 
 // A scripted server for the search frames: it holds a range of waybill numbers and answers
 // each search as the real server does, or holds its answers back like a slow line.
-#include "fake_peer.h"
 #include "lists_fixtures.h"
-#include "protocol/head_rec.h"
+#include "peer_packets.h"
 #include "protocol/requests.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ public:
         , last_(last_id)
     {
         peer_.set_responder([this](test_support::FakePeer& p, const Bytes& request) {
-            if (protocol::read_head(request)->cmd != protocol::cmd_search_msg)
+            if (test_support::cmd_of(request) != protocol::cmd_search_msg)
                 return;
             std::lock_guard lock(mutex_);
             ++searches_;
@@ -68,7 +67,7 @@ private:
         auto q = protocol::read_request_search_msg(request);
         if (!q)
             return {};
-        const auto seq = static_cast<std::uint32_t>(protocol::read_head(request)->id);
+        const auto seq = static_cast<std::uint32_t>(test_support::id_of(request));
         Bytes all = protocol::build_packet([&](protocol::Buffer b) {
             return protocol::make_reply_notify(b, {seq, protocol::notify_search_msg, 0});
         });
@@ -78,18 +77,17 @@ private:
             lists_test::append(all, protocol::build_packet([&](protocol::Buffer b) { return m.save(b); }));
         }
         lists_test::append(
-            all, protocol::build_packet([&](protocol::Buffer b) {
-                return protocol::make_reply_result(b, {seq, protocol::cmd_search_msg, sent, last_ - first_ + 1, "12"});
-            }));
+            all, test_support::result_packet({seq, protocol::cmd_search_msg, sent, last_ - first_ + 1, "12"}));
         return all;
     }
 
-    test_support::FakePeer peer_;
     mutable std::mutex mutex_;
     std::int64_t first_, last_;
     bool holding_ = false;
     std::vector<Bytes> held_;
     int searches_ = 0;
+    // Last, so that its thread has stopped answering before the state it answers from goes.
+    test_support::FakePeer peer_;
 };
 
 } // namespace lists_test

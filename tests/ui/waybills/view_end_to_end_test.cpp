@@ -6,23 +6,15 @@
 #include "widgets.h"
 
 #include "store.h"
-#include "ui/pickers/frm_search_address.h"
-#include "ui/pickers/speed_button.h"
 #include "ui/waybills/frm_upload.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <functional>
 
@@ -31,31 +23,10 @@ using ui_test::child;
 
 namespace {
 
-// Runs act from the event loop once pred holds; gives up with give_up after five seconds.
-void act_when(std::function<bool()> pred, std::function<void()> act, std::function<void()> give_up)
-{
-    auto* poll = new QTimer(QCoreApplication::instance());
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        const bool ready = pred();
-        if (!ready && !deadline->hasExpired())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (ready) {
-            act();
-        } else {
-            ADD_FAILURE() << "the condition did not come true";
-            give_up();
-        }
-    });
-    poll->start(10);
-}
-
 const char* const action_buttons[] = {"Button5", "Button4", "Button7", "button1", "Button2", "Button3"};
 
 struct TwoStations : ::testing::Test {
-    ui_test::LocalServer server;
+    test_support::SeededServer server;
     ui::ScriptedMessageBoxes boxes;
     int went_to_my_msg = 0;
     // The server shares the process's clock: each step a minute after the one before.
@@ -104,22 +75,6 @@ struct TwoStations : ::testing::Test {
     }
 };
 
-// Takes the first route of the route dialog once the server has answered. The routes are
-// asked for once the dialog shows, in a wait that may sit below this call on the stack; so the
-// choice is made from the event loop.
-void take_first_route()
-{
-    ui_test::when_modal_shown([](QWidget* dialog) {
-        auto* ok = child<QPushButton>(dialog, "Button1");
-        act_when([ok] { return ok->isEnabled(); },
-                 [=] {
-                     child<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
-                     ok->click();
-                 },
-                 [=] { static_cast<QDialog*>(dialog)->reject(); });
-    });
-}
-
 // Publishes a waybill to 南京鼓楼区 through the publish form, as the main window opens it;
 // returns its number, 0 when publishing failed.
 std::int64_t publish_through_form(datamodule::TDM& dm, ui::ScriptedMessageBoxes& boxes)
@@ -133,10 +88,7 @@ std::int64_t publish_through_form(datamodule::TDM& dm, ui::ScriptedMessageBoxes&
     child<QLineEdit>(&form, "edtSendTel")->setText("13700000001");
     child<QLineEdit>(&form, "EdtRecName")->setText("刘洋");
     child<QLineEdit>(&form, "edtRecTel")->setText("13700000002");
-    ui_test::pick_county("320100", "鼓楼区");
-    child<QPushButton>(&form, "Button2")->click();
-    take_first_route();
-    child<QPushButton>(&form, "btnTrans")->click();
+    ui_test::route_to_county(form, "320100", "鼓楼区");
     child<QPushButton>(&form, "btnMulti")->click();
     auto number = QRegularExpression("运单号为(\\d+)").match(boxes.last_text());
     EXPECT_TRUE(number.hasMatch()) << boxes.last_text().toStdString();
@@ -222,7 +174,7 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
 
     in_view(pudong, id, [&](ui::TFrm_viewmsg& form) {
         EXPECT_TRUE(child<QWidget>(&form, "Panel_select_path")->isVisible());
-        take_first_route();
+        ui_test::take_first_route();
         child<QPushButton>(&form, "Button6")->click();
         EXPECT_FALSE(child<QLineEdit>(&form, "Edit_select_path")->text().isEmpty());
         child<QPushButton>(&form, "Button5")->click();

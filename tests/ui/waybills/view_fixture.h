@@ -2,14 +2,12 @@
 
 // A view frame of a station whose server is a scripted peer: each command's answers are
 // queued by the test; a command without a queued answer is never answered.
-#include "fake_peer.h"
 #include "local_server.h"
+#include "peer_packets.h"
 #include "platform/date_time.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
 #include "protocol/packet_writer.h"
-#include "protocol/replies.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/frame_msg_view.h"
 
@@ -41,14 +39,6 @@ struct Answer {
     std::vector<protocol::TClientMsg> waybills = {};
 };
 
-inline Bytes result_packet(const Bytes& request, const Answer& a)
-{
-    auto head = protocol::read_head(request);
-    return protocol::build_packet([&](protocol::Buffer b) {
-        return protocol::make_reply_result(b, {static_cast<std::uint32_t>(head->id), head->cmd, a.v, a.id_msg, ""});
-    });
-}
-
 inline Bytes waybill_packet(protocol::TClientMsg m)
 {
     m.set_cmd(protocol::reply_get_msg);
@@ -63,8 +53,7 @@ public:
             std::optional<Answer> a;
             {
                 std::lock_guard lock(mutex_);
-                auto cmd = protocol::read_head(request)->cmd;
-                auto& queue = answers_[cmd];
+                auto& queue = answers_[test_support::cmd_of(request)];
                 if (queue.empty())
                     return;
                 a = queue.front();
@@ -72,7 +61,7 @@ public:
             }
             for (const auto& m : a->waybills)
                 p.send(waybill_packet(m));
-            p.send(result_packet(request, *a));
+            p.send(test_support::result_for(request, a->v, "", a->id_msg));
         });
     }
     void answer(std::uint16_t cmd, Answer a)
@@ -81,20 +70,14 @@ public:
         answers_[cmd].push_back(std::move(a));
     }
     // The requests of one command the client sent, in order.
-    std::vector<Bytes> requests(std::uint16_t cmd) const
-    {
-        std::vector<Bytes> found;
-        for (auto& p : peer_.packets())
-            if (protocol::read_head(p)->cmd == cmd)
-                found.push_back(p);
-        return found;
-    }
+    std::vector<Bytes> requests(std::uint16_t cmd) const { return test_support::requests_of(peer_, cmd); }
     std::uint16_t port() const { return peer_.port(); }
 
 private:
-    test_support::FakePeer peer_;
     std::mutex mutex_;
     std::map<std::uint16_t, std::deque<Answer>> answers_;
+    // Last, so that its thread has stopped answering before the answers go.
+    test_support::FakePeer peer_;
 };
 
 // Makes every wait of the core time out after a few passes: each reading of the clock moves

@@ -1,25 +1,12 @@
-#include "bench_server.h"
-#include "build_paths.h"
+#include "busy_store.h"
 
-#include "seed_loader.h"
-
-#include "regions/region_directory.h"
+#include "seeded_server.h"
 
 namespace testserver_bench {
-namespace {
-
-const testserver::PlaceNames& place_names()
-{
-    static const testserver::PlaceNames names(regions::region_directory());
-    return names;
-}
-
-} // namespace
 
 std::unique_ptr<testserver::Store> busy_store(std::size_t extra)
 {
-    auto store = std::make_unique<testserver::Store>();
-    testserver::load_seed_file(build_paths::seed_file, *store, place_names());
+    auto store = test_support::seeded_store();
     const auto& home = store->stations.front();
     for (std::size_t i = 0; i < extra; ++i) {
         auto city = i % 300 == 0 ? 310100 : static_cast<std::int32_t>(500100 + 100 * (i % 300));
@@ -44,19 +31,6 @@ std::unique_ptr<testserver::Store> busy_store(std::size_t extra)
         store->waybills.add(std::move(m));
     }
     return store;
-}
-
-BenchServer::BenchServer(std::unique_ptr<testserver::Store> store, testserver::ServerOptions options)
-    : store_(std::move(store))
-    , server_(std::make_unique<testserver::Server>(*store_, place_names(), std::move(options), log_))
-    , thread_([this] { server_->run(); })
-{
-}
-
-BenchServer::~BenchServer()
-{
-    server_->stop();
-    thread_.join();
 }
 
 } // namespace testserver_bench
