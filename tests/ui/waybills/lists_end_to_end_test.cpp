@@ -176,16 +176,21 @@ void publish(datamodule::TDM& dm, const std::string& goods)
     ASSERT_TRUE(out.ok) << out.result_str;
 }
 
-// A new connection logged in as the keep-alive does it once the line is back.
-// The keep-alive notices the closed line, connects anew and logs in again by itself.
+// The keep-alive notices the closed line, connects anew and logs in again by itself. Only the
+// test drives the keep-alive here, so the line is seen down before it is seen up again; waiting
+// for "up" alone could pass on the old connection before its close was noticed.
 void log_in_again(protocol::TClient& client)
 {
-    ASSERT_TRUE(ui_test::wait_until(
-        [&] {
-            client.keep_line();
-            return client.line_up();
-        },
-        10000));
+    const auto line_is = [&](bool up) {
+        return ui_test::wait_until(
+            [&] {
+                client.keep_line();
+                return client.line_up() == up;
+            },
+            10000);
+    };
+    ASSERT_TRUE(line_is(false));
+    ASSERT_TRUE(line_is(true));
 }
 
 // The goods of the waybills a frame shows that were published by the test.
