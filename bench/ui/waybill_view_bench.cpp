@@ -1,8 +1,8 @@
 // Opening the waybill view (the reload of a waybill with its legs from the local server, up
 // to the form painted on screen) beside the bare reload request; and painting the timeline of
 // a 20-event track beside one 60 Hz frame.
-#include "local_server.h"
 #include "protocol/client_msg.h"
+#include "station.h"
 #include "ui/waybills/frame_msg_view.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/status_track.h"

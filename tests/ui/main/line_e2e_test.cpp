@@ -2,8 +2,8 @@
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
 #include "line_relay.h"
-#include "local_server.h"
 #include "protocol/client_msg.h"
+#include "station.h"
 #include "store.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_main.h"

@@ -1,6 +1,6 @@
 // The login dialog against the local server: what the user sees on refusal and empty input,
 // what is remembered after a login, and the automatic login that fires once.
-#include "local_server.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/pickers/frm_search_station.h"

@@ -1,7 +1,7 @@
 // The real windows against the local server: log in through the login dialog with a seed
 // account, watch the city's feed, change the city in the tree.
-#include "local_server.h"
 #include "protocol/client_msg.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_main.h"
 #include "ui/waybills/frame_city_msg.h"

@@ -1,10 +1,10 @@
 // The main window on its own: the first tick's login, ticks that come while it runs, the
 // jump to the own waybills, and the commands' captions and visibility.
 #include "clocks.h"
-#include "local_server.h"
 #include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"

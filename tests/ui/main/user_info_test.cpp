@@ -1,4 +1,4 @@
-#include "local_server.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_user_info.h"
 #include "widgets.h"

@@ -1,9 +1,9 @@
 #include "ui/pickers/frm_path.h"
 
-#include "local_server.h"
 #include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
+#include "station.h"
 #include "widgets.h"
 
 #include <QCheckBox>

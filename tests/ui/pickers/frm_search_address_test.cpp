@@ -1,7 +1,7 @@
 #include "ui/pickers/frm_search_address.h"
 
-#include "local_server.h"
 #include "shown_buttons.h"
+#include "station.h"
 #include "ui/pickers/speed_button.h"
 #include "widgets.h"
 

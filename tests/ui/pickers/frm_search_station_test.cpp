@@ -1,8 +1,8 @@
 #include "ui/pickers/frm_search_station.h"
 
 #include "data_action_peer.h"
-#include "local_server.h"
 #include "shown_buttons.h"
+#include "station.h"
 #include "ui/pickers/speed_button.h"
 #include "widgets.h"
 

@@ -1,4 +1,4 @@
-#include "local_server.h"
+#include "station.h"
 
 #include "ui/common/message_box.h"
 #include "ui/station/frm_car_list.h"

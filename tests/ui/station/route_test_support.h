@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data_action_peer.h"
-#include "local_server.h"
+#include "station.h"
 #include "ui/pickers/frm_search_station.h"
 #include "ui/pickers/speed_button.h"
 #include "widgets.h"

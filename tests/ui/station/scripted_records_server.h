@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data_action_peer.h"
-#include "local_server.h"
 #include "protocol/requests.h"
+#include "station.h"
 
 #include <QString>
 

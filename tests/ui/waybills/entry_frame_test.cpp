@@ -1,8 +1,8 @@
 #include "ui/waybills/entry_waybill.h"
 #include "ui/waybills/frame_msg.h"
 
-#include "local_server.h"
 #include "protocol/client_msg.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "widgets.h"
 

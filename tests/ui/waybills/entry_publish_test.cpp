@@ -1,9 +1,9 @@
 #include "ui/waybills/frame_msg.h"
 #include "ui/waybills/frm_upload.h"
 
-#include "local_server.h"
 #include "protocol/client_msg.h"
 #include "region_picker.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "widgets.h"
 

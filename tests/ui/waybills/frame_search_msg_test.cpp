@@ -1,8 +1,8 @@
 #include "clocks.h"
 #include "fake_peer.h"
 #include "lists_fixtures.h"
-#include "local_server.h"
 #include "search_peer.h"
+#include "station.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 

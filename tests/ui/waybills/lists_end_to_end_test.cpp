@@ -1,7 +1,7 @@
-#include "local_server.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
+#include "station.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_city_tree.h"
 #include "ui/waybills/frame_search_msg.h"

@@ -2,8 +2,8 @@
 // line) or never answers: what a refresh or a search that gets no answer leaves on screen.
 #include "clocks.h"
 #include "lists_fixtures.h"
-#include "local_server.h"
 #include "search_peer.h"
+#include "station.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 

@@ -2,12 +2,12 @@
 
 // A view frame of a station whose server is a scripted peer: each command's answers are
 // queued by the test; a command without a queued answer is never answered.
-#include "local_server.h"
 #include "peer_packets.h"
 #include "platform/date_time.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
+#include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/frame_msg_view.h"
 

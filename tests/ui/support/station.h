@@ -1,6 +1,6 @@
 #pragma once
 
-// The local server of the end-to-end screen tests, and a client's own station pointed at it
+// A client's own station for the end-to-end screen tests, pointed at the seeded local server
 // (or at any peer).
 #include "datamodule/tdm.h"
 #include "memory_credential_store.h"

@@ -1,4 +1,4 @@
-#include "local_server.h"
+#include "station.h"
 
 #include <gtest/gtest.h>
 
