@@ -3,6 +3,7 @@
 #include "protocol/body_reading.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
+#include "protocol/wire_fields.h"
 #include "protocol/wire_text.h"
 
 #include <algorithm>
@@ -11,44 +12,36 @@ namespace protocol {
 
 using platform::ByteReader;
 
+namespace {
+
+template <class Reply> std::optional<Reply> read_reply(Packet packet)
+{
+    auto q = read_packet<Reply>(packet);
+    if (q)
+        q->seq = packet_seq(packet);
+    return q;
+}
+
+} // namespace
+
 std::optional<CmdResultReply> read_cmd_result(Packet packet)
 {
-    return read_body(packet, [&](ByteReader& r) {
-        CmdResultReply q;
-        q.seq = packet_seq(packet);
-        q.cmd = r.get<std::uint16_t>();
-        q.v = r.get<std::int32_t>();
-        q.id_msg = r.get<std::int64_t>();
-        q.msg = get_text(r);
-        return q;
-    });
+    return read_reply<CmdResultReply>(packet);
 }
 
 std::optional<JsonReply> read_cmd_json(Packet packet)
 {
-    return read_body(packet, [&](ByteReader& r) { return JsonReply{packet_seq(packet), get_text(r)}; });
+    return read_reply<JsonReply>(packet);
 }
 
 std::optional<DataActionReply> read_cmd_data_action(Packet packet)
 {
-    return read_body(packet, [&](ByteReader& r) {
-        DataActionReply q;
-        q.seq = packet_seq(packet);
-        for (auto* s : {&q.s1, &q.s2, &q.s3, &q.s4})
-            *s = get_text(r);
-        return q;
-    });
+    return read_reply<DataActionReply>(packet);
 }
 
 std::optional<NotifyReply> read_cmd_notify(Packet packet)
 {
-    return read_body(packet, [&](ByteReader& r) {
-        NotifyReply q;
-        q.seq = packet_seq(packet);
-        q.code = r.get<std::uint16_t>();
-        q.value = r.get<std::int32_t>();
-        return q;
-    });
+    return read_reply<NotifyReply>(packet);
 }
 
 std::optional<CityFlowList> read_cmd_city_flow_list(Packet packet)
@@ -88,35 +81,22 @@ std::optional<FlowNoRefreshReply> read_cmd_flow_no_refresh(Packet packet, std::s
 
 std::optional<std::size_t> make_reply_result(Buffer buffer, const CmdResultReply& r)
 {
-    PacketWriter w(buffer, r.seq, reply_result);
-    w.cmd_put_word(r.cmd);
-    w.cmd_put_int(r.v);
-    w.cmd_put_int64(r.id_msg);
-    w.cmd_put_str(r.msg);
-    return w.finish();
+    return write_packet(buffer, r.seq, reply_result, r);
 }
 
 std::optional<std::size_t> make_reply_json(Buffer buffer, const JsonReply& r)
 {
-    PacketWriter w(buffer, r.seq, reply_json);
-    w.cmd_put_str(r.text);
-    return w.finish();
+    return write_packet(buffer, r.seq, reply_json, r);
 }
 
 std::optional<std::size_t> make_reply_data_action(Buffer buffer, const DataActionReply& r)
 {
-    PacketWriter w(buffer, r.seq, reply_data_action);
-    for (const auto* s : {&r.s1, &r.s2, &r.s3, &r.s4})
-        w.cmd_put_str(*s);
-    return w.finish();
+    return write_packet(buffer, r.seq, reply_data_action, r);
 }
 
 std::optional<std::size_t> make_reply_notify(Buffer buffer, const NotifyReply& r)
 {
-    PacketWriter w(buffer, r.seq, reply_notify);
-    w.cmd_put_word(r.code);
-    w.cmd_put_int(r.value);
-    return w.finish();
+    return write_packet(buffer, r.seq, reply_notify, r);
 }
 
 std::optional<std::size_t> make_reply_city_flow_list(Buffer buffer, const CityFlowList& r)

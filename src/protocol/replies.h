@@ -9,7 +9,8 @@
 
 // Server packets: readers for the client and builders for the server side. A reader returns
 // none for a packet whose fields run past its end; a builder returns the packet's size, or
-// none when it would not fit the buffer.
+// none when it would not fit the buffer. A reply's seq is the packet's id, the request it
+// answers; fields(q, f) hands the body's fields to f in wire order.
 namespace protocol {
 
 struct CmdResultReply {
@@ -18,22 +19,26 @@ struct CmdResultReply {
     std::int32_t v = 0;
     std::int64_t id_msg = 0;
     std::string msg;
+    static void fields(auto& q, auto&& f) { f(q.cmd, q.v, q.id_msg, q.msg); }
 };
 
 struct JsonReply {
     std::uint32_t seq = 0;
     std::string text;
+    static void fields(auto& q, auto&& f) { f(q.text); }
 };
 
 struct DataActionReply {
     std::uint32_t seq = 0;
     std::string s1, s2, s3, s4;
+    static void fields(auto& q, auto&& f) { f(q.s1, q.s2, q.s3, q.s4); }
 };
 
 struct NotifyReply {
     std::uint32_t seq = 0;
     std::uint16_t code = 0;
     std::int32_t value = 0;
+    static void fields(auto& q, auto&& f) { f(q.code, q.value); }
 };
 
 // The flow list that opens the answer to a city load.
