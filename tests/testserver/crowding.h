@@ -57,14 +57,8 @@ protected:
 
 // A server that logs every request, with enough waybills that each search takes a noticeable
 // while.
-class SlowSearchTest : public ServerFixture {
+class SlowSearchTest : public VerboseServerFixture {
 protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.verbose = true;
-        return o;
-    }
     void extend_store(testserver::Store& store) override
     {
         auto m = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "批量");

@@ -206,15 +206,7 @@ TEST(CommandLine, OptionsAndTheirMistakes)
         EXPECT_THROW(parse_command_line(bad, "d"), std::invalid_argument) << bad[0];
 }
 
-class VerboseLogTest : public ServerFixture {
-protected:
-    testserver::ServerOptions options() const override
-    {
-        auto o = ServerFixture::options();
-        o.verbose = true;
-        return o;
-    }
-};
+using VerboseLogTest = VerboseServerFixture;
 
 TEST_F(VerboseLogTest, OneLinePerRequestAndNoPassword)
 {

@@ -50,4 +50,15 @@ protected:
     std::unique_ptr<test_support::SeededServer> server_;
 };
 
+// A server that logs every request it serves.
+class VerboseServerFixture : public ServerFixture {
+protected:
+    testserver::ServerOptions options() const override
+    {
+        auto o = ServerFixture::options();
+        o.verbose = true;
+        return o;
+    }
+};
+
 } // namespace testserver_test
