@@ -1,5 +1,7 @@
 #include "load_driver.h"
 
+#include "loopback.h"
+
 #include "protocol/commands.h"
 #include "protocol/head_rec.h"
 #include "protocol/packet_writer.h"
@@ -21,12 +23,8 @@ namespace testserver_bench {
 
 Peer::Peer(std::uint16_t port)
 {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    fd_ = test_support::connect_to_loopback(port);
+    if (fd_ < 0)
         throw std::runtime_error("cannot connect to the test server");
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

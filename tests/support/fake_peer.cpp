@@ -1,5 +1,7 @@
 #include "fake_peer.h"
 
+#include "loopback.h"
+
 #include "protocol/head_rec.h"
 
 #include <arpa/inet.h>
@@ -13,16 +15,7 @@ namespace test_support {
 
 FakePeer::FakePeer()
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 8) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("fake peer cannot listen");
-    port_ = ntohs(addr.sin_port);
+    listen_fd_ = listen_on_free_port(port_, 8);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopback.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -16,18 +18,11 @@ class FullListener {
 public:
     explicit FullListener(const char* address = "127.0.0.1")
     {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address, &addr.sin_addr);
-        socklen_t len = sizeof addr;
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_fd_, 0);
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listen_fd_ = listen_on_free_port(port_, 0, address);
+        const sockaddr_in addr = ipv4_address(address, port_);
         for (int i = 0; i < 4; ++i) {
             int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
             fillers_.push_back(fd);
         }
     }
@@ -55,11 +50,8 @@ public:
     SilentListener(const char* address, std::uint16_t port)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        ::inet_pton(AF_INET, address, &addr.sin_addr);
-        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
+        const sockaddr_in addr = ipv4_address(address, port);
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
     }
     ~SilentListener() { ::close(fd_); }
     SilentListener(const SilentListener&) = delete;

@@ -1,5 +1,7 @@
 #include "line_relay.h"
 
+#include "loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,26 +17,6 @@ namespace test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-sockaddr_in loopback(std::uint16_t port)
-{
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    return addr;
-}
-
-int connect_to(std::uint16_t port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr = loopback(port);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
 
 } // namespace
 
@@ -55,13 +37,7 @@ struct LineRelay::Pair {
 LineRelay::LineRelay(std::uint16_t server_port)
     : server_port_(server_port)
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr = loopback(0);
-    socklen_t len = sizeof addr;
-    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 16) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("line relay cannot listen");
-    port_ = ntohs(addr.sin_port);
+    listen_fd_ = listen_on_free_port(port_, 16);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -98,7 +74,7 @@ void LineRelay::accept_client(std::list<Pair>& pairs, Mode mode)
 {
     int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     ++connections_;
-    int server = mode == Mode::cut ? -1 : connect_to(server_port_);
+    int server = mode == Mode::cut ? -1 : connect_to_loopback(server_port_);
     if (client < 0 || server < 0) {
         ::close(client);
         ::close(server);

@@ -1,5 +1,7 @@
 #include "scripted_http_server.h"
 
+#include "loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,15 +30,7 @@ bool wait_for(int fd, short events, int stop_fd, int timeout_ms = -1)
 ScriptedHttpServer::ScriptedHttpServer()
 {
     EXPECT_EQ(pipe(stop_pipe_), 0);
-    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    EXPECT_EQ(listen(listen_fd_, 8), 0);
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listen_fd_ = test_support::listen_on_free_port(port_, 8);
     thread_ = std::thread([this] { serve(); });
 }
 
