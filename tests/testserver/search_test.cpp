@@ -136,6 +136,21 @@ TEST_F(SearchTest, AWaybillTakenWithAChosenRouteIsSentByTheTakersStation)
     EXPECT_TRUE(sent_by(hz01).empty());
 }
 
+// A client may publish a waybill whose route text is empty: it has no first station, so an own
+// search that meets it answers without it, and the server goes on serving.
+TEST_F(SearchTest, AnOwnSearchMeetsAWaybillWithAnEmptyRoute)
+{
+    auto m = make_waybill(sh01.station, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "无路线货物");
+    m.set_path("");
+    auto c = logged_in(sh01);
+    ASSERT_EQ(c->publish(m).v, 1);
+    auto q = city_search(310100, "无路线货物", "send;全部");
+    q.is_mymsg = true;
+    q.my_station = sh01.station;
+    EXPECT_TRUE(ids_of(c->search(q)).empty());
+    EXPECT_EQ(ids_of(c->search(city_search(310100, "无路线货物"))).size(), 1u);
+}
+
 TEST_F(SearchTest, SearchByPlacesAnswersWithItsOwnNotify)
 {
     auto id = publish(sh01, {"上海浦东站", "南京鼓楼站"}, {310100, 320100}, "按地点查找的货物");

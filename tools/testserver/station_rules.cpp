@@ -7,6 +7,17 @@ bool has_route(const protocol::TMsg& m)
     return m.path().empty() || m.path().front() != '_';
 }
 
+std::string_view first_stop(std::string_view path)
+{
+    return path.substr(0, path.find("->"));
+}
+
+std::string_view last_stop(std::string_view path)
+{
+    auto at = path.rfind("->");
+    return at == std::string_view::npos ? path : path.substr(at + 2);
+}
+
 std::optional<std::int32_t> allowed_step(const protocol::TMsg& m, std::string_view station, std::int32_t user_city)
 {
     const auto step = protocol::next_step(m, station, user_city);

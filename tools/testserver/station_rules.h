@@ -24,6 +24,10 @@ inline constexpr std::int32_t step_deal = protocol::step_code_deal;
 // A station or route text that begins with "_" means there is none; an empty text counts.
 bool has_route(const protocol::TMsg& m);
 
+// The first and the last station of a route ("A->B->C"); an empty route gives empty names.
+std::string_view first_stop(std::string_view path);
+std::string_view last_stop(std::string_view path);
+
 // The one step that the user of a station in a city may take on the waybill: the state code it
 // leads to, or step_deal for taking the waybill. None when the user may take no step. The
 // server decides with the same rule that the client uses to offer its buttons.

@@ -1,5 +1,7 @@
 #include "waybill_book.h"
 
+#include "station_rules.h"
+
 #include "protocol/commands.h"
 
 #include <algorithm>
@@ -14,17 +16,6 @@ std::string station_key(std::string_view name)
     std::transform(key.begin(), key.end(), key.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return key;
-}
-
-std::string_view first_stop(std::string_view path)
-{
-    return path.substr(0, path.find("->"));
-}
-
-std::string_view last_stop(std::string_view path)
-{
-    auto at = path.rfind("->");
-    return at == std::string_view::npos ? path : path.substr(at + 2);
 }
 
 } // namespace

@@ -87,9 +87,9 @@ bool WaybillQuery::state_matches(const protocol::TMsg& m) const
 // that published it, until a taker gives it a route of its own.
 bool WaybillQuery::own_matches(const protocol::TMsg& m) const
 {
-    auto stops = platform::split_text(m.path(), "->");
-    bool sent = same_station(has_route(m) ? stops.front() : m.station(), station_);
-    bool received = same_station(m.station_to(), station_) || (has_route(m) && same_station(stops.back(), station_));
+    bool sent = same_station(has_route(m) ? first_stop(m.path()) : m.station(), station_);
+    bool received =
+        same_station(m.station_to(), station_) || (has_route(m) && same_station(last_stop(m.path()), station_));
     switch (side_) {
     case Side::sent: return sent;
     case Side::received: return received;
