@@ -22,25 +22,27 @@ int open_lock_file(const std::string& program_path)
     return fd;
 }
 
-// Locks of the open file rather than of the process: two holds in one process exclude each
-// other as two processes do, and a forked child does not take them along when it runs a program.
-bool lock_byte(int fd, short type, off_t byte)
+struct flock one_byte(short type, off_t byte)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
     fl.l_len = 1;
+    return fl;
+}
+
+// Locks of the open file rather than of the process: two holds in one process exclude each
+// other as two processes do, and a forked child does not take them along when it runs a program.
+bool lock_byte(int fd, short type, off_t byte)
+{
+    struct flock fl = one_byte(type, byte);
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 bool byte_free(int fd, off_t byte)
 {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = one_byte(F_WRLCK, byte);
     return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
 }
 

@@ -47,7 +47,7 @@ void swap_in(const std::string& source, const std::string& target, Clock::time_p
              const ReplaceLimits& limits)
 {
     auto mode = plain_file_mode(target);
-    if (!plain_file_mode(source) || (mode && !give_mode(source, *mode)))
+    if (mode ? !give_mode(source, *mode) : !plain_file_mode(source))
         return;
     retry_until(deadline, limits.retry_pause, [&] { return std::rename(source.c_str(), target.c_str()) == 0; });
 }
