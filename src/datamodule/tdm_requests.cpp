@@ -16,8 +16,8 @@ PublishOutcome TDM::add_msg(protocol::TClientMsg& msg, int timeout)
     const protocol::WaitResult r = _client->add_msg_and_wait(msg, timeout);
     if (r.outcome_unknown())
         return {false, "发布结果未知：服务器没有及时回答。请在“我的运单”中查看运单是否已发布，再决定是否重发。", 0};
-    if (r.failure() == protocol::WaitFailure::line_down)
-        return {false, "发布失败（网络连接中断，未能发送），请稍后再试！", 0};
+    if (r.failure() != protocol::WaitFailure::none)
+        return {false, "发布失败（" + protocol::wait_failure_text(r.failure()) + "），请稍后再试！", 0};
     if (!r)
         return {false, "发布失败，请稍后再试！", 0};
     if (r->v <= 0)
@@ -86,9 +86,8 @@ PathOutcome TDM::get_path(const std::string& s_from, const std::string& s_to, st
         _client->get_path_msg_and_wait(s_from, s_to, max_path, allow_same_city, request_timeout_ms);
     if (r)
         return {r->msg, {}};
-    // The same station at both ends is asked nothing: there is simply no route.
-    if (r.failure() == protocol::WaitFailure::none)
-        return {};
+    // The same station at both ends is asked nothing and fails with no reason: there is simply
+    // no route.
     return {{}, protocol::wait_failure_text(r.failure())};
 }
 
