@@ -229,6 +229,7 @@ private:
     void keep_silence_rule();
     void send_session_login();
     void on_session_login_result(const TCMD_Result& r);
+    void note_dropped(std::int32_t seq, WaitFailure why);
     void drop_queue(WaitFailure why);
     bool withdraw(std::int32_t seq);
     void wake_socket_thread();
@@ -261,7 +262,6 @@ private:
     LineState _line = LineState::offline;
     // Someone asked for the line: from then on it is kept.
     bool _line_wanted = false;
-    platform::TDateTime _attempt_time = 0;
     platform::TDateTime _echo_time = 0;
     bool _echo_pending = false;
     std::optional<SessionLogin> _session;

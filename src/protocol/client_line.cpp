@@ -47,7 +47,7 @@ void TClient::start_connect()
 {
     _line_wanted = true;
     retire_socket_thread();
-    _connect_time = _attempt_time = platform::now();
+    _connect_time = platform::now();
     _line = LineState::connecting;
     _socket_thread = std::make_unique<TSocketThread>();
     TSocketThread* thread = _socket_thread.get();
@@ -81,13 +81,13 @@ void TClient::keep_line()
         return;
     switch (_line) {
     case LineState::offline:
-        if (age_ms(_attempt_time) >= retry_pause_ms)
+        if (age_ms(_connect_time) >= retry_pause_ms)
             start_connect();
         break;
     case LineState::connecting:
         if (_socket_thread->connected())
             on_connected();
-        else if (_socket_thread->finished() || age_ms(_attempt_time) > connect_wait_ms)
+        else if (_socket_thread->finished() || age_ms(_connect_time) > connect_wait_ms)
             on_line_lost();
         break;
     case LineState::logging_in:
@@ -98,7 +98,7 @@ void TClient::keep_line()
             // waits like a failed attempt, so that a server that drops every newcomer is not
             // flooded with attempts.
             on_line_lost();
-            if (age_ms(_attempt_time) >= retry_pause_ms)
+            if (age_ms(_connect_time) >= retry_pause_ms)
                 start_connect();
             return;
         }
@@ -170,12 +170,17 @@ void TClient::on_session_login_result(const TCMD_Result& r)
     drop_queue(WaitFailure::login_refused);
 }
 
-void TClient::drop_queue(WaitFailure why)
+void TClient::note_dropped(std::int32_t seq, WaitFailure why)
 {
     if (_dropped.size() > dropped_limit)
         _dropped.clear();
+    _dropped[seq] = why;
+}
+
+void TClient::drop_queue(WaitFailure why)
+{
     for (const QueuedRequest& q : _ms_send)
-        _dropped[q.seq] = why;
+        note_dropped(q.seq, why);
     _ms_send.clear();
 }
 
@@ -229,8 +234,7 @@ RequestNo TClient::queue_request(std::size_t buffer_size, const Builder& build)
         return std::nullopt;
     q.seq = *seq;
     if (_line == LineState::refused) {
-        drop_queue(WaitFailure::login_refused);
-        _dropped[q.seq] = WaitFailure::login_refused;
+        note_dropped(q.seq, WaitFailure::login_refused);
         return seq;
     }
     _ms_send.push_back(std::move(q));

@@ -64,15 +64,16 @@ void TClient::change_city_xian(std::int32_t a_city_id, std::int32_t a_xian_id)
 {
     if (a_city_id == _city_id && a_xian_id == _xian_id)
         return;
-    _get_city_msg_time = platform::now() - platform::one_day;
     _city_id = a_city_id;
     _xian_id = a_xian_id;
     _city_feed_count = -1;
     restart_city_feed();
 }
 
+// The feed is read again from its start at the next tick.
 void TClient::restart_city_feed()
 {
+    _get_city_msg_time = platform::now() - platform::one_day;
     _last_get_city_msg_count = 0;
     _city_flow_no_max = -1;
     clear_client_msg_city();
@@ -92,7 +93,6 @@ void TClient::end_city_load(std::int64_t count)
     _city_feed_count = count;
     if (!went_back)
         return;
-    _get_city_msg_time = platform::now() - platform::one_day;
     restart_city_feed();
     ++_city_feed_restarts;
 }

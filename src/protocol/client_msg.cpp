@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::string_view route_separator = "->";
 
-bool names_none(std::string_view text)
-{
-    return !text.empty() && text.front() == '_';
-}
-
 } // namespace
 
 std::unique_ptr<TClientMsg> TClientMsg::clone()

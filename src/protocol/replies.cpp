@@ -4,7 +4,6 @@
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 #include "protocol/wire_fields.h"
-#include "protocol/wire_text.h"
 
 #include <algorithm>
 
@@ -116,11 +115,7 @@ std::optional<std::size_t> make_reply_city_flow_list(Buffer buffer, const CityFl
 std::optional<std::size_t> make_reply_flow_no_refresh(Buffer buffer, std::uint32_t seq,
                                                       std::span<const std::int64_t> values)
 {
-    PacketWriter w(buffer, seq, reply_flow_no_refresh);
-    w.cmd_put_int(static_cast<std::int32_t>(values.size()));
-    for (auto v : values)
-        w.cmd_put_int64(v);
-    return w.finish();
+    return write_packet(buffer, seq, reply_flow_no_refresh, values);
 }
 
 } // namespace protocol

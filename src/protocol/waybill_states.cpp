@@ -43,12 +43,12 @@ constexpr Move moves[] = {
     {state_arrived, true, WaybillStep::deliver},
 };
 
-bool has_route(const TMsg& m)
-{
-    return m.path().empty() || m.path().front() != '_';
-}
-
 } // namespace
+
+bool names_none(std::string_view text)
+{
+    return !text.empty() && text.front() == '_';
+}
 
 const StepRule& step_rule(WaybillStep step)
 {
@@ -58,7 +58,7 @@ const StepRule& step_rule(WaybillStep step)
 std::optional<WaybillStep> next_step(const TMsg& m, std::string_view station, std::int32_t user_city)
 {
     if (!m.is_deal()) {
-        if (has_route(m) || m.city_id() == user_city)
+        if (!names_none(m.path()) || m.city_id() == user_city)
             return WaybillStep::deal;
         return std::nullopt;
     }

@@ -37,6 +37,9 @@ inline constexpr std::int32_t step_code_deal = 0;
 // The rule of one step.
 const StepRule& step_rule(WaybillStep step);
 
+// A route or station text that begins with "_" names none: such a waybill has no route yet.
+bool names_none(std::string_view text);
+
 // The one step that the user of a station in a city may take on the waybill, if any. Station
 // and route texts that begin with "_" mean "none"; station names compare ignoring ASCII case.
 std::optional<WaybillStep> next_step(const TMsg& m, std::string_view station, std::int32_t user_city);

@@ -4,7 +4,7 @@ namespace testserver {
 
 bool has_route(const protocol::TMsg& m)
 {
-    return m.path().empty() || m.path().front() != '_';
+    return !protocol::names_none(m.path());
 }
 
 std::string_view first_stop(std::string_view path)
