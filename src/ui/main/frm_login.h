@@ -45,10 +45,9 @@ protected:
 private:
     void FormCreate();
     void take_kept_password(const std::string& pass);
-    // Each false when the settings could not be written.
-    bool save_choices();
+    void save_choices();
     void wait_for_server_word();
-    bool save_station_choice();
+    void save_station_choice();
 
     datamodule::TDM& dm_;
     std::unique_ptr<Ui::TFrm_login> ui_;
