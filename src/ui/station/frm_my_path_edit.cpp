@@ -5,7 +5,6 @@
 #include "ui/common/typed_text.h"
 #include "ui/pickers/frm_search_station.h"
 #include "ui/station/record_line.h"
-#include "ui/station/record_save.h"
 #include "ui/station/route_action.h"
 #include "ui/station/route_grid.h"
 #include "ui_frm_my_path_edit.h"
