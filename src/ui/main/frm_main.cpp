@@ -3,6 +3,7 @@
 #include "datamodule/tdm.h"
 #include "protocol/client.h"
 #include "ui/main/frm_login.h"
+#include "ui/main/keep_alive.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_city_tree.h"
 #include "ui/waybills/frame_search_msg.h"
@@ -197,9 +198,9 @@ void TFrm_main::do_close()
     QCoreApplication::quit();
 }
 
-// A tick that comes while another still runs (the login dialog, a reconnect, a search
-// waiting for its answer all run the event loop) returns at once. A failure inside a tick
-// is logged, and the next tick runs as usual.
+// A tick that comes while another still runs (the login dialog and a search waiting for its
+// answer both run the event loop) returns at once. A failure inside a tick is logged, and the
+// next tick runs as usual.
 void TFrm_main::Timer1Timer()
 {
     if (_on_timing)
