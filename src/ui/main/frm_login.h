@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QTimer;
