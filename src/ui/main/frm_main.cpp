@@ -291,22 +291,25 @@ void TFrm_main::do_search_my_receive()
     Frame_search_msg_my_receive->search(Frame_search_param_my_receive->get_param());
 }
 
+// The sent or the received waybills, whichever page is on show; built when first needed.
+TFrm_main::MyPage TFrm_main::shown_my_page()
+{
+    build_my_pages();
+    if (ui_->PageControl2->currentIndex() != 0)
+        return {*Frame_search_param_my_receive, *Frame_search_msg_my_receive};
+    return {*Frame_search_param_my_send, *Frame_search_msg_my_send};
+}
+
 void TFrm_main::do_search_my_shown()
 {
-    if (ui_->PageControl2->currentIndex() != 0)
-        do_search_my_receive();
-    else
-        do_search_my_send();
+    const MyPage page = shown_my_page();
+    page.results.search(page.param.get_param());
 }
 
 // The tick does not wait for the answer: a later tick takes it in.
 void TFrm_main::refresh_my_shown()
 {
-    build_my_pages();
-    if (ui_->PageControl2->currentIndex() != 0)
-        Frame_search_msg_my_receive->refresh();
-    else
-        Frame_search_msg_my_send->refresh();
+    shown_my_page().results.refresh();
 }
 
 void TFrm_main::do_hide_search()

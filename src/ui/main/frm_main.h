@@ -68,6 +68,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One page of the own waybills: its search bar and its results.
+    struct MyPage {
+        TFrame_search_param& param;
+        TFrame_search_msg& results;
+    };
+
     void FormCreate();
     void build_content();
     TFrame_search_msg& city_search_results();
@@ -83,6 +89,7 @@ private:
     void do_search_city_msg();
     void do_search_my_send();
     void do_search_my_receive();
+    MyPage shown_my_page();
     void do_search_my_shown();
     void refresh_my_shown();
     void do_hide_search();
