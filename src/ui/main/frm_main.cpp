@@ -98,8 +98,7 @@ void TFrm_main::build_content()
     ui_->ClientArea->show();
     Frame_city_msg1 = add_to_page<TFrame_city_msg>(*ui_->Panel5, "Frame_city_msg1");
     Frame_search_param1 = add_to_page<TFrame_search_param>(*ui_->Panel5, "Frame_search_param1");
-    Frame_search_param1->setMinimumHeight(search_bar_height);
-    Frame_search_param1->setMaximumHeight(search_bar_height);
+    Frame_search_param1->setFixedHeight(search_bar_height);
     Frame_city_tree1 = add_to_page<TFrame_city_tree>(*ui_->Panel3, "Frame_city_tree1");
     Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
     Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
