@@ -63,10 +63,15 @@ bool refuse_typed(const std::vector<TypedField>& fields)
     const auto refusal = typed_refusal(fields);
     if (!refusal)
         return false;
-    msg_box(QGuiApplication::applicationDisplayName(), refusal->text, mb::ok);
-    if (refusal->field)
-        refusal->field->setFocus();
+    refuse_input(refusal->text, refusal->field);
     return true;
+}
+
+void refuse_input(const QString& text, QWidget* field)
+{
+    msg_box(QGuiApplication::applicationDisplayName(), text, mb::ok);
+    if (field)
+        field->setFocus();
 }
 
 } // namespace ui

@@ -35,4 +35,8 @@ std::optional<TypedRefusal> typed_refusal(const std::vector<TypedField>& fields)
 // refused, and then nothing must be sent.
 bool refuse_typed(const std::vector<TypedField>& fields);
 
+// Tells the user what is missing or wrong and puts the cursor where it must be fixed, when
+// there is such a place.
+void refuse_input(const QString& text, QWidget* field);
+
 } // namespace ui

@@ -119,16 +119,15 @@ void TFrm_login::Button1Click()
         show_message(QString::fromStdString(outcome.msg));
         return;
     }
-    const bool saved = save_choices();
-    if (outcome.settings_failed || !saved)
-        tell_settings_failure(dm_);
+    save_choices();
+    tell_settings_failure(dm_);
     accept();
 }
 
 // The credential store is touched only when "记住密码" changed, or when a kept password
 // changed: a keyring that is locked or new asks the user before it answers, and that must not
 // happen at every login. Nothing here waits for the store.
-bool TFrm_login::save_choices()
+void TFrm_login::save_choices()
 {
     auto& settings = dm_.local_setting();
     const bool keep = ui_->chkPass->isChecked();
@@ -140,7 +139,7 @@ bool TFrm_login::save_choices()
         dm_.remember_password(pass);
     else if (!keep && pass_kept_)
         dm_.forget_password();
-    return dm_.save_local_setting();
+    dm_.save_local_setting();
 }
 
 void TFrm_login::Button2Click()
@@ -159,13 +158,12 @@ void TFrm_login::Button3Click()
     dm_.client().echo();
     wait_for_server_word();
     ui_->Edit1->setText(Frm_search_station_login->address_3);
-    const bool saved = save_station_choice();
+    save_station_choice();
     dm_.client().echo();
     const auto outcome = dm_.login_test(trimmed_utf8(ui_->Edit1->text()), ui_->Edit2->text().toStdString(), softtype);
     if (!outcome.ok)
         return;
-    if (outcome.settings_failed || !saved)
-        tell_settings_failure(dm_);
+    tell_settings_failure(dm_);
     accept();
 }
 
@@ -181,14 +179,14 @@ void TFrm_login::wait_for_server_word()
     }
 }
 
-bool TFrm_login::save_station_choice()
+void TFrm_login::save_station_choice()
 {
     const TFrm_search_station& picked = *Frm_search_station_login;
     auto& settings = dm_.local_setting();
     settings.set_value("login_city_id", std::to_string(picked.city_id));
     settings.set_value("login_address_id", picked.address_id >= 1 ? std::to_string(picked.address_id) : "");
     settings.set_value("login_station", ui_->Edit1->text().toStdString());
-    return dm_.save_local_setting();
+    dm_.save_local_setting();
 }
 
 } // namespace ui

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QTimer;
@@ -45,10 +44,9 @@ protected:
 private:
     void FormCreate();
     void take_kept_password(const std::string& pass);
-    // Each false when the settings could not be written.
-    bool save_choices();
+    void save_choices();
     void wait_for_server_word();
-    bool save_station_choice();
+    void save_station_choice();
 
     datamodule::TDM& dm_;
     std::unique_ptr<Ui::TFrm_login> ui_;

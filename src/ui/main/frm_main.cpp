@@ -3,6 +3,7 @@
 #include "datamodule/tdm.h"
 #include "protocol/client.h"
 #include "ui/main/frm_login.h"
+#include "ui/main/keep_alive.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_city_tree.h"
 #include "ui/waybills/frame_search_msg.h"
@@ -97,8 +98,7 @@ void TFrm_main::build_content()
     ui_->ClientArea->show();
     Frame_city_msg1 = add_to_page<TFrame_city_msg>(*ui_->Panel5, "Frame_city_msg1");
     Frame_search_param1 = add_to_page<TFrame_search_param>(*ui_->Panel5, "Frame_search_param1");
-    Frame_search_param1->setMinimumHeight(search_bar_height);
-    Frame_search_param1->setMaximumHeight(search_bar_height);
+    Frame_search_param1->setFixedHeight(search_bar_height);
     Frame_city_tree1 = add_to_page<TFrame_city_tree>(*ui_->Panel3, "Frame_city_tree1");
     Frame_city_tree1->attach(dm_, [this] { on_city_change(); });
     Frame_search_param1->attach([this] { do_search_city_msg(); }, [this] { do_hide_search(); });
@@ -197,9 +197,9 @@ void TFrm_main::do_close()
     QCoreApplication::quit();
 }
 
-// A tick that comes while another still runs (the login dialog, a reconnect, a search
-// waiting for its answer all run the event loop) returns at once. A failure inside a tick
-// is logged, and the next tick runs as usual.
+// A tick that comes while another still runs (the login dialog and a search waiting for its
+// answer both run the event loop) returns at once. A failure inside a tick is logged, and the
+// next tick runs as usual.
 void TFrm_main::Timer1Timer()
 {
     if (_on_timing)
@@ -290,22 +290,25 @@ void TFrm_main::do_search_my_receive()
     Frame_search_msg_my_receive->search(Frame_search_param_my_receive->get_param());
 }
 
+// The sent or the received waybills, whichever page is on show; built when first needed.
+TFrm_main::MyPage TFrm_main::shown_my_page()
+{
+    build_my_pages();
+    if (ui_->PageControl2->currentIndex() != 0)
+        return {*Frame_search_param_my_receive, *Frame_search_msg_my_receive};
+    return {*Frame_search_param_my_send, *Frame_search_msg_my_send};
+}
+
 void TFrm_main::do_search_my_shown()
 {
-    if (ui_->PageControl2->currentIndex() != 0)
-        do_search_my_receive();
-    else
-        do_search_my_send();
+    const MyPage page = shown_my_page();
+    page.results.search(page.param.get_param());
 }
 
 // The tick does not wait for the answer: a later tick takes it in.
 void TFrm_main::refresh_my_shown()
 {
-    build_my_pages();
-    if (ui_->PageControl2->currentIndex() != 0)
-        Frame_search_msg_my_receive->refresh();
-    else
-        Frame_search_msg_my_send->refresh();
+    shown_my_page().results.refresh();
 }
 
 void TFrm_main::do_hide_search()

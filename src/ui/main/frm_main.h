@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "ui/main/keep_alive.h"
 
 #include <QMainWindow>
 
@@ -26,10 +25,11 @@ class TFrame_search_msg;
 enum class SearchMode;
 class TFrm_upload;
 class TFrame_search_param;
+class KeepAlive;
 
 // The main window: the city tree, the live feed with its search, the station's own sent
-// and received waybills, and the commands. Its 50 ms tick logs in (first tick), keeps the
-// connection alive and drives the polling of the data module and the frames.
+// and received waybills, and the commands. Its 50 ms tick logs in (first tick) and drives the
+// polling of the data module and the frames; the connection is kept alive apart from it.
 class TFrm_main final : public QMainWindow {
     Q_OBJECT
 
@@ -68,6 +68,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One page of the own waybills: its search bar and its results.
+    struct MyPage {
+        TFrame_search_param& param;
+        TFrame_search_msg& results;
+    };
+
     void FormCreate();
     void build_content();
     TFrame_search_msg& city_search_results();
@@ -83,6 +89,7 @@ private:
     void do_search_city_msg();
     void do_search_my_send();
     void do_search_my_receive();
+    MyPage shown_my_page();
     void do_search_my_shown();
     void refresh_my_shown();
     void do_hide_search();

@@ -5,7 +5,6 @@
 #include "ui/common/typed_text.h"
 #include "ui/pickers/frm_search_station.h"
 #include "ui/station/record_line.h"
-#include "ui/station/record_save.h"
 #include "ui/station/route_action.h"
 #include "ui/station/route_grid.h"
 #include "ui_frm_my_path_edit.h"
@@ -92,8 +91,7 @@ void TFrm_my_path_edit::Button3Click()
                       {ui_->Edit_time, QStringLiteral("发车时间"), ui_->Edit_time->text()}}))
         return;
     ui_->Edit_m->setText(QString::number(whole_number_or_0(trim_blanks(ui_->Edit_m->text()))));
-    if (!route_action_fits(QStringLiteral("set_station_path"), QString::fromStdString(dm_.client().user()),
-                           QStringLiteral("save"), get_str())) {
+    if (!route_change_fits(QStringLiteral("save"), QString::fromStdString(dm_.client().user()), get_str())) {
         refuse_input(QStringLiteral("输入的内容太长，请缩短后再保存！"), ui_->Edit_time);
         return;
     }

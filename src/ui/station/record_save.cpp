@@ -5,7 +5,6 @@
 #include "ui/station/record_line.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace ui {
 namespace {
@@ -27,12 +26,6 @@ bool save_record(RecordActions& actions, const QString& action, const QStringLis
     const QString reply = actions.call(action, line, old_key);
     plain_box(reply);
     return reply.contains(QStringLiteral("成功"));
-}
-
-void refuse_input(const QString& text, QWidget* field)
-{
-    plain_box(text);
-    field->setFocus();
 }
 
 } // namespace ui

@@ -7,6 +7,11 @@
 #include <array>
 
 namespace ui {
+namespace {
+
+constexpr const char* change_route_action = "set_station_path";
+
+} // namespace
 
 QString route_action(datamodule::TDM& dm, const QString& action, const QString& p1, const QString& p2,
                      const QString& p3)
@@ -20,7 +25,7 @@ QString route_action(datamodule::TDM& dm, const QString& action, const QString& 
 QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
 {
     const protocol::WaitResult r =
-        dm.client().data_action_and_wait("set_station_path", station.toStdString(), change.toStdString(),
+        dm.client().data_action_and_wait(change_route_action, station.toStdString(), change.toStdString(),
                                          line.toStdString(), datamodule::TDM::request_timeout_ms);
     const QString what = change == QLatin1String("delete") ? QStringLiteral("删除") : QStringLiteral("保存");
     if (!r)
@@ -28,6 +33,11 @@ QString change_route(datamodule::TDM& dm, const QString& change, const QString& 
     if (r->v <= 0)
         return r->msg.empty() ? what + QStringLiteral("失败") : QString::fromStdString(r->msg);
     return {};
+}
+
+bool route_change_fits(const QString& change, const QString& station, const QString& line)
+{
+    return route_action_fits(QString::fromLatin1(change_route_action), station, change, line);
 }
 
 bool route_action_fits(const QString& action, const QString& p1, const QString& p2, const QString& p3)

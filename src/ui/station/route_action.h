@@ -17,6 +17,9 @@ QString route_action(datamodule::TDM& dm, const QString& action, const QString& 
 // what to tell the user (the server's refusal, or why no answer came).
 QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line);
 
+// Whether such a change fits one packet; one that does not is never sent.
+bool route_change_fits(const QString& change, const QString& station, const QString& line);
+
 // Whether the request fits one packet; one that does not is never sent.
 bool route_action_fits(const QString& action, const QString& p1, const QString& p2, const QString& p3);
 

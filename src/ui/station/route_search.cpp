@@ -1,6 +1,5 @@
 #include "ui/station/route_search.h"
 
-#include "ui/station/record_save.h"
 #include "ui/station/route_action.h"
 #include "ui/station/route_grid.h"
 

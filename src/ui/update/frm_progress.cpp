@@ -34,21 +34,17 @@ void TfrmProgress::OnIdStatus(HttpStatus status)
     case HttpStatus::connecting: ui_->lblPrompt->setText(QStringLiteral("正在连接主机...")); break;
     case HttpStatus::connected: ui_->lblPrompt->setText(QStringLiteral("已连接.")); break;
     }
-    ui_->lblPrompt->repaint();
 }
 
 void TfrmProgress::OnIdWorkBegin(std::int64_t expected)
 {
     ui_->lblPrompt->setText(QStringLiteral("需要下载 %1 字节").arg(expected));
-    ui_->lblPrompt->repaint();
     ui_->pbrMain->setMaximum(static_cast<int>(expected));
-    ui_->pbrMain->repaint();
 }
 
 void TfrmProgress::OnIdWork(std::int64_t count)
 {
     ui_->pbrMain->setValue(static_cast<int>(count));
-    ui_->pbrMain->repaint();
 }
 
 } // namespace ui

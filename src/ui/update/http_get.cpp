@@ -71,6 +71,9 @@ std::chrono::milliseconds allowance(const HttpLimits& limits, curl_off_t bytes)
 struct Transfer {
     HttpLimits limits;
     const std::atomic<bool>* cancel = nullptr;
+    // The caller's loop ended before the transfer did (the program is told to end, say): no
+    // one waits for the body any more.
+    std::atomic<bool> abandoned = false;
     HttpProgress* progress = nullptr;
     QObject* relay = nullptr;
     Clock::time_point start = Clock::now();
@@ -115,7 +118,8 @@ int on_connected(void* user, char*, char*, int, int)
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
-    if ((t->cancel && t->cancel->load()) || Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
+    if ((t->cancel && t->cancel->load()) || t->abandoned.load() ||
+        Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
         return 1;
     if (!t->work_begun && (total > 0 || now > 0)) {
         t->work_begun = true;
@@ -184,6 +188,7 @@ std::optional<std::string> http_get(const std::string& url, const HttpLimits& li
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    t.abandoned = true;
     worker.join();
     if (t.result != CURLE_OK || t.status < 200 || t.status > 299)
         return std::nullopt;

@@ -35,7 +35,8 @@ public:
 };
 
 // GETs url and returns the whole body; none on any failure: no connection, a status other
-// than 2xx, a body cut short or over the limit, the time limit passed, or `cancel` set. The
+// than 2xx, a body cut short or over the limit, the time limit passed, `cancel` set, or the
+// calling thread's event loops told to end (as when the program ends) before the body came. The
 // transfer runs on a thread of its own while the calling thread's event loop goes on, so its
 // windows stay responsive; `progress`, when given, hears of each stage on the calling thread.
 std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress = nullptr,

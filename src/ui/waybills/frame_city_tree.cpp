@@ -145,8 +145,10 @@ void TFrame_city_tree::select_city_node()
     if (city == prov)
         city.clear();
     _ui->PageControl1->setTabText(_ui->PageControl1->indexOf(_ui->TabSheet1), prov + city);
-    if (_dm && !_dm->change_client_city(code_of(node)))
+    if (_dm) {
+        _dm->change_client_city(code_of(node));
         tell_settings_failure(*_dm);
+    }
     if (_on_select_city)
         _on_select_city();
 }
@@ -157,8 +159,10 @@ void TFrame_city_tree::select_xian_node()
     const QTreeWidgetItem* city = node->parent();
     _ui->PageControl1->setTabText(_ui->PageControl1->indexOf(_ui->TabSheet1),
                                   city->parent()->text(0) + city->text(0) + node->text(0));
-    if (_dm && !_dm->change_client_city_xian(code_of(city), code_of(node)))
+    if (_dm) {
+        _dm->change_client_city_xian(code_of(city), code_of(node));
         tell_settings_failure(*_dm);
+    }
     if (_on_select_city)
         _on_select_city();
 }

@@ -109,11 +109,6 @@ void TFrame_msg::set_from_city(const QString& city_id)
     ui_->edtSend->setText(to_qstring(city->parent_Province->name + city->name));
     _city_id_send = _address_id_send = id;
     _Frm_search_address_send->goto_city(QString::number(id));
-    lock_sender_city();
-}
-
-void TFrame_msg::lock_sender_city()
-{
     _Frm_search_address_send->lock_province_and_city();
 }
 

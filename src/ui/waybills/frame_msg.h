@@ -65,7 +65,6 @@ private:
     void Button2Click();
     void btnCancelClick();
     void show_message(const QString& text);
-    void lock_sender_city();
 
     std::unique_ptr<Ui::TFrame_msg> ui_;
     datamodule::TDM* dm_ = nullptr;

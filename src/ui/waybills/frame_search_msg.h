@@ -47,7 +47,6 @@ public:
     // go_to_my_msg is handed to the view form that a double-click opens.
     void attach(datamodule::TDM& dm, std::function<void()> go_to_my_msg = {});
     void set_search_mode(SearchMode mode) { _mode = mode; }
-    SearchMode search_mode() const { return _mode; }
     // The lists of the user's own waybills show no heading, but the status filter.
     void use_own_list_layout();
 

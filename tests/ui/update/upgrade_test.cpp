@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -26,6 +27,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -387,6 +390,28 @@ TEST_F(HostileServer, ClosingTheDownloadWindowEndsTheFetchWithNoMessage)
     EXPECT_EQ(caption, "Tolvane升级 正在下载......");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last_text().toStdString();
     expect_nothing_written();
+}
+
+// The program may be told to end while a fetch runs: the caller's loops end, and the fetch
+// must not hold the program until the last byte.
+TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
+{
+    const std::string path = "/QOR/Version.txt";
+    const std::string body(1000, '2');
+    // At a byte each 20 ms the whole body would come after 20 s, well within the bound.
+    server.put(path, {.body = body, .trickle = 20ms});
+    const ui::HttpLimits limits{.max_body = body.size(), .time_floor = 60s};
+    std::optional<std::string> got = "not fetched";
+    std::unique_ptr<QThread> caller(QThread::create([&] { got = ui::http_get(server.base_url() + path, limits); }));
+    caller->start();
+    while (server.sent(path) == 0)
+        std::this_thread::sleep_for(5ms);
+
+    caller->exit();
+    caller->wait();
+
+    EXPECT_FALSE(got);
+    EXPECT_LT(server.sent(path), body.size());
 }
 
 // Runs action on the message box once one is shown, whatever other window came first.
