@@ -2,12 +2,12 @@
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
 #include "line_relay.h"
-#include "protocol/client_msg.h"
 #include "station.h"
 #include "store.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_main.h"
 #include "ui/waybills/frm_viewmsg.h"
+#include "waybill_view.h"
 #include "widgets.h"
 
 #include <QDialog>
@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -33,19 +35,9 @@ struct LineEndToEnd : ::testing::Test {
 
     std::int32_t server_state(std::int64_t id) { return server.store().waybills.all().at(id).statue(); }
 
-    // Opens the view of a waybill, reloaded from the server, and runs act while it is shown.
     void in_view(std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
     {
-        ui::TFrm_viewmsg form(station.dm(), [] {});
-        protocol::TClientMsg m;
-        m.set_id(id);
-        form.set_msg(m);
-        ui_test::when_modal_shown([&](QWidget*) {
-            act(form);
-            if (form.isVisible())
-                form.reject();
-        });
-        form.refresh_msg();
+        ui_test::in_view(station.dm(), id, boxes, act);
     }
 };
 
