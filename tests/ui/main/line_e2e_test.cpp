@@ -2,6 +2,7 @@
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
 #include "line_relay.h"
+#include "login_dialog.h"
 #include "station.h"
 #include "store.h"
 #include "ui/common/message_box.h"
@@ -12,9 +13,7 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,17 +40,10 @@ struct LineEndToEnd : ::testing::Test {
     }
 };
 
-void log_in(QWidget* login)
-{
-    QTest::keyClicks(child<QLineEdit>(login, "Edit1"), "sh01");
-    QTest::keyClicks(child<QLineEdit>(login, "Edit2"), "sh01pass");
-    QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-}
-
 TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsDown)
 {
     ui::TFrm_main window(station.dm());
-    ui_test::when_modal_shown(log_in);
+    ui_test::log_in_when_asked("sh01", "sh01pass");
     window.show();
     ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000));
     auto* status = child<QLabel>(&window, "StatusLine");
