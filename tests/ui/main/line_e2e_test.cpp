@@ -1,6 +1,7 @@
 // The real windows against the local server over a bad line: cut, stalled and restored while
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
+#include "datamodule/tdm.h"
 #include "line_relay.h"
 #include "login_dialog.h"
 #include "station.h"
@@ -102,8 +103,9 @@ TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
     in_view(id, [&](ui::TFrm_viewmsg& form) {
         // The step reaches the server at once, its answer only after the wait has ended; the
         // reload that follows is answered right behind it.
-        relay.slow(std::chrono::milliseconds(5300));
-        QTimer::singleShot(4000, &form, [&] { relay.restore(); });
+        constexpr int wait_ms = datamodule::TDM::request_timeout_ms;
+        relay.slow(std::chrono::milliseconds(wait_ms + 300));
+        QTimer::singleShot(wait_ms - 1000, &form, [&] { relay.restore(); });
         boxes.answer(ui::button::yes);
         child<QPushButton>(&form, "Button7")->click();
         ASSERT_EQ(boxes.texts().size(), 2); // the question and the one report
