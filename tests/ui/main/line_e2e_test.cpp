@@ -86,12 +86,7 @@ TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
         EXPECT_EQ(boxes.last_text(), "已收件失败（网络连接中断，未能发送）");
     });
     relay.restore();
-    ASSERT_TRUE(ui_test::wait_until(
-        [&] {
-            client().keep_line();
-            return client().line_up();
-        },
-        10000));
+    ASSERT_TRUE(ui_test::line_back_up(client()));
     client().data_action_and_wait("get_station", "310100", "", "", 5000); // whatever was queued has left
     EXPECT_EQ(server_state(id), before);
 }
