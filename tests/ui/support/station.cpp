@@ -14,7 +14,6 @@ Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
     setup.progress = progress;
     dm_ = std::make_unique<datamodule::TDM>(setup);
     dm_->client().set_port(port);
-    // A test has no server thread to let go of; the real program keeps its pause.
 }
 
 void Station::login(const std::string& user, const std::string& pass)
