@@ -33,6 +33,8 @@ struct LineEndToEnd : ::testing::Test {
 
     protocol::TClient& client() { return station.dm().client(); }
 
+    // What the server holds for the waybill. Its sessions write to the store from the server's
+    // thread: read it before the station logs in, or once the server has stopped.
     std::int32_t server_state(std::int64_t id) { return server.store().waybills.all().at(id).statue(); }
 
     void in_view(std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
@@ -88,6 +90,7 @@ TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
     relay.restore();
     ASSERT_TRUE(ui_test::line_back_up(client()));
     client().data_action_and_wait("get_station", "310100", "", "", 5000); // whatever was queued has left
+    server.stop();
     EXPECT_EQ(server_state(id), before);
 }
 
@@ -109,6 +112,7 @@ TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
         // The view now shows what the server holds: received, so that step is no longer offered.
         EXPECT_FALSE(child<QPushButton>(&form, "Button7")->isEnabled());
     });
+    server.stop();
     EXPECT_EQ(server_state(id), 103);
 }
 
