@@ -3,15 +3,13 @@
 // CPU time (both threads) over the given seconds and prints it as a share of one core.
 //   idle_probe <port> <seconds> <user> <password>
 #include "datamodule/tdm.h"
+#include "login_typist.h"
 #include "ui/common/event_loop_bridge.h"
 #include "ui/common/look.h"
-#include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,16 +49,7 @@ int main(int argc, char** argv)
 
     ui::TFrm_main main_window(dm);
     QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, &app, [&] {
-        auto* login = qobject_cast<ui::TFrm_login*>(QApplication::activeModalWidget());
-        if (!login || !login->isVisible())
-            return;
-        typist.stop();
-        login->findChild<QLineEdit*>("Edit1")->setText(QString::fromLocal8Bit(argv[3]));
-        login->findChild<QLineEdit*>("Edit2")->setText(QString::fromLocal8Bit(argv[4]));
-        login->findChild<QPushButton*>("Button1")->click();
-    });
-    typist.start(10);
+    log_in_when_asked(typist, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
 
     // Measuring starts once the first feed load is in and the window has settled.
     double cpu_start = 0;

@@ -6,19 +6,17 @@
 //                                  twice the good line's, logged in again within 2 s)
 #include "datamodule/tdm.h"
 #include "line_relay.h"
+#include "login_typist.h"
 #include "poll_until.h"
 #include "seeded_server.h"
 #include "ui/common/event_loop_bridge.h"
 #include "ui/common/look.h"
-#include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,20 +57,6 @@ qint64 ms_until(const std::function<bool()>& done)
     return held ? took.elapsed() : -1;
 }
 
-void log_in_when_asked(QTimer& typist)
-{
-    QObject::connect(&typist, &QTimer::timeout, [&typist] {
-        auto* login = qobject_cast<ui::TFrm_login*>(QApplication::activeModalWidget());
-        if (!login || !login->isVisible())
-            return;
-        typist.stop();
-        login->findChild<QLineEdit*>("Edit1")->setText("sh01");
-        login->findChild<QLineEdit*>("Edit2")->setText("sh01pass");
-        login->findChild<QPushButton*>("Button1")->click();
-    });
-    typist.start(10);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,7 +79,7 @@ int main(int argc, char** argv)
 
     ui::TFrm_main window(dm);
     QTimer typist;
-    log_in_when_asked(typist);
+    log_in_when_asked(typist, "sh01", "sh01pass");
     window.show();
     if (ms_until([&] { return client.logined() && client.line_up(); }) < 0) {
         std::fprintf(stderr, "not logged in\n");

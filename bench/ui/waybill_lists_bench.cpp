@@ -3,6 +3,7 @@
 // over an unchanged screen against repainting it.
 #include "clocks.h"
 #include "lists_fixtures.h"
+#include "paint_watch.h"
 #include "ui/common/look.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_msg_list.h"
@@ -98,20 +99,6 @@ void BM_PaintGridPage(benchmark::State& state)
 }
 BENCHMARK(BM_PaintGridPage)->Unit(benchmark::kMicrosecond);
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The feed's periodic pass over an unchanged page: the visible rows renewed, against the whole
 // page repainted as the pass used to do.
 void periodic_pass(benchmark::State& state, bool repaint_all)
@@ -119,7 +106,7 @@ void periodic_pass(benchmark::State& state, bool repaint_all)
     Page page;
     auto& list = *page.feed.findChild<ui::TFrame_msg_list*>("Frame_msg_list1");
     QCoreApplication::processEvents();
-    PaintCounter counter(*page.grid->viewport());
+    lists_test::PaintWatch painted(*page.grid->viewport());
     for (auto _ : state) {
         if (repaint_all)
             list.invalidate();
@@ -127,7 +114,7 @@ void periodic_pass(benchmark::State& state, bool repaint_all)
             list.refresh_visible_rows();
         QCoreApplication::processEvents();
     }
-    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] = benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
 }
 
 void BM_PeriodicRepaintOfPage(benchmark::State& state)

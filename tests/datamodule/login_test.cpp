@@ -2,7 +2,7 @@
 
 #include "dm_fixtures.h"
 #include "fake_peer.h"
-#include "peer_replies.h"
+#include "peer_packets.h"
 #include "platform/ansi.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
@@ -11,6 +11,7 @@
 
 using namespace dm_test;
 using datamodule::TDM;
+using test_support::answer;
 using test_support::FakePeer;
 
 namespace {

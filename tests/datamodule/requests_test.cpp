@@ -2,7 +2,7 @@
 
 #include "dm_fixtures.h"
 #include "fake_peer.h"
-#include "peer_replies.h"
+#include "peer_packets.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
@@ -12,6 +12,7 @@
 
 using namespace dm_test;
 using datamodule::TDM;
+using test_support::answer;
 using test_support::FakePeer;
 
 namespace {

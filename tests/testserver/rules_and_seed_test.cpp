@@ -1,8 +1,8 @@
-#include "build_paths.h"
 #include "command_line.h"
 #include "place_names.h"
 #include "request_layout.h"
 #include "seed_loader.h"
+#include "seeded_server.h"
 #include "station_rules.h"
 #include "store.h"
 
@@ -135,12 +135,11 @@ TEST(StationRules, RefreshValueAddsTenThousandWhenConcluded)
 
 TEST(SeedLoader, TheRepositorySeedLoads)
 {
-    testserver::Store store;
-    testserver::load_seed_file(build_paths::seed_file, store, place_names());
-    EXPECT_GE(store.accounts.size(), 4u);
-    EXPECT_GE(store.waybills.size(), 10u);
+    const auto store = test_support::seeded_store();
+    EXPECT_GE(store->accounts.size(), 4u);
+    EXPECT_GE(store->waybills.size(), 10u);
     std::set<std::int32_t> provinces;
-    for (const auto& s : store.stations)
+    for (const auto& s : store->stations)
         provinces.insert(s.city / 10000);
     EXPECT_GE(provinces.size(), 2u);
 }

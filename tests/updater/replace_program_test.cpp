@@ -6,7 +6,6 @@
 #include "updater/replace_program.h"
 
 #include <future>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,23 +1,25 @@
 // The real windows against the local server over a bad line: cut, stalled and restored while
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
+#include "datamodule/tdm.h"
 #include "line_relay.h"
-#include "protocol/client_msg.h"
+#include "login_dialog.h"
 #include "station.h"
 #include "store.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_main.h"
 #include "ui/waybills/frm_viewmsg.h"
+#include "waybill_view.h"
 #include "widgets.h"
 
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,35 +33,20 @@ struct LineEndToEnd : ::testing::Test {
 
     protocol::TClient& client() { return station.dm().client(); }
 
+    // What the server holds for the waybill. Its sessions write to the store from the server's
+    // thread: read it before the station logs in, or once the server has stopped.
     std::int32_t server_state(std::int64_t id) { return server.store().waybills.all().at(id).statue(); }
 
-    // Opens the view of a waybill, reloaded from the server, and runs act while it is shown.
     void in_view(std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
     {
-        ui::TFrm_viewmsg form(station.dm(), [] {});
-        protocol::TClientMsg m;
-        m.set_id(id);
-        form.set_msg(m);
-        ui_test::when_modal_shown([&](QWidget*) {
-            act(form);
-            if (form.isVisible())
-                form.reject();
-        });
-        form.refresh_msg();
+        ui_test::in_view(station.dm(), id, boxes, act);
     }
 };
-
-void log_in(QWidget* login)
-{
-    QTest::keyClicks(child<QLineEdit>(login, "Edit1"), "sh01");
-    QTest::keyClicks(child<QLineEdit>(login, "Edit2"), "sh01pass");
-    QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-}
 
 TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsDown)
 {
     ui::TFrm_main window(station.dm());
-    ui_test::when_modal_shown(log_in);
+    ui_test::log_in_when_asked("sh01", "sh01pass");
     window.show();
     ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000));
     auto* status = child<QLabel>(&window, "StatusLine");
@@ -101,13 +88,9 @@ TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)
         EXPECT_EQ(boxes.last_text(), "已收件失败（网络连接中断，未能发送）");
     });
     relay.restore();
-    ASSERT_TRUE(ui_test::wait_until(
-        [&] {
-            client().keep_line();
-            return client().line_up();
-        },
-        10000));
+    ASSERT_TRUE(ui_test::line_back_up(client()));
     client().data_action_and_wait("get_station", "310100", "", "", 5000); // whatever was queued has left
+    server.stop();
     EXPECT_EQ(server_state(id), before);
 }
 
@@ -118,8 +101,9 @@ TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
     in_view(id, [&](ui::TFrm_viewmsg& form) {
         // The step reaches the server at once, its answer only after the wait has ended; the
         // reload that follows is answered right behind it.
-        relay.slow(std::chrono::milliseconds(5300));
-        QTimer::singleShot(4000, &form, [&] { relay.restore(); });
+        constexpr int wait_ms = datamodule::TDM::request_timeout_ms;
+        relay.slow(std::chrono::milliseconds(wait_ms + 300));
+        QTimer::singleShot(wait_ms - 1000, &form, [&] { relay.restore(); });
         boxes.answer(ui::button::yes);
         child<QPushButton>(&form, "Button7")->click();
         ASSERT_EQ(boxes.texts().size(), 2); // the question and the one report
@@ -128,6 +112,7 @@ TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
         // The view now shows what the server holds: received, so that step is no longer offered.
         EXPECT_FALSE(child<QPushButton>(&form, "Button7")->isEnabled());
     });
+    server.stop();
     EXPECT_EQ(server_state(id), 103);
 }
 

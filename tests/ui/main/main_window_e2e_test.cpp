@@ -1,5 +1,6 @@
 // The real windows against the local server: log in through the login dialog with a seed
 // account, watch the city's feed, change the city in the tree.
+#include "login_dialog.h"
 #include "protocol/client_msg.h"
 #include "station.h"
 #include "ui/common/message_box.h"
@@ -9,9 +10,6 @@
 #include "widgets.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +36,7 @@ TEST(MainWindowEndToEnd, LogInWatchTheFeedChangeTheCity)
     ui::TFrm_main window(station.dm());
     window.resize(1280, 800);
 
-    ui_test::when_modal_shown([](QWidget* login) {
-        QTest::keyClicks(child<QLineEdit>(login, "Edit1"), "sh01");
-        QTest::keyClicks(child<QLineEdit>(login, "Edit2"), "sh01pass");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
+    ui_test::log_in_when_asked("sh01", "sh01pass");
     window.show();
     ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000))
         << boxes.last_text().toStdString();

@@ -1,6 +1,7 @@
 // The main window on its own: the first tick's login, ticks that come while it runs, the
 // jump to the own waybills, and the commands' captions and visibility.
 #include "clocks.h"
+#include "login_dialog.h"
 #include "peer_packets.h"
 #include "protocol/commands.h"
 #include "protocol/requests.h"
@@ -49,10 +50,7 @@ int open_login_dialogs()
 // names the peer's station 上海浦东站.
 bool show_logged_in(ui::TFrm_main& window)
 {
-    ui_test::when_modal_shown([](QWidget* login) {
-        child<QLineEdit>(login, "Edit1")->setText("sh01");
-        QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-    });
+    ui_test::log_in_when_asked("sh01", "");
     window.show();
     return ui_test::wait_until([&] { return window.windowTitle().contains("上海浦东站"); });
 }

@@ -24,6 +24,25 @@ QTableWidget* grid(QWidget& list)
 
 using OwnRoutes = route_test::RoutePeer;
 
+struct OwnRoutesSilentPeer : route_test::RoutePeer {
+    OwnRoutesSilentPeer()
+        : RoutePeer(ui_test::DataActionPeer::Unscripted::silent)
+    {
+    }
+};
+
+// Deletes the only route of the list, confirming the question, and returns the texts the user
+// was shown.
+QStringList delete_only_route(ui_test::Station& station)
+{
+    ui::TFrm_my_path list(station.dm());
+    grid(list)->setCurrentCell(0, 0);
+    ui::ScriptedMessageBoxes boxes;
+    boxes.answer(ui::button::yes);
+    click(list, "Button2");
+    return boxes.texts();
+}
+
 TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
 {
     struct Case {
@@ -138,7 +157,7 @@ TEST_F(OwnRoutes, DeletingAsksWithTheEndStationAndSendsTheLineAsReceived)
 }
 
 // A change the server refused, or that got no answer, is said; a carried-out one is not.
-TEST_F(OwnRoutes, ARefusedOrUnansweredDeleteIsReported)
+TEST_F(OwnRoutes, ARefusedDeleteIsReported)
 {
     struct Case {
         std::int32_t v;
@@ -150,16 +169,21 @@ TEST_F(OwnRoutes, ARefusedOrUnansweredDeleteIsReported)
         SCOPED_TRACE(c.server_says);
         peer.reply("get_station_path", sample_route);
         peer.reply("set_station_path", c.server_says, c.v);
-        ui::TFrm_my_path list(station.dm());
-        grid(list)->setCurrentCell(0, 0);
-        ui::ScriptedMessageBoxes boxes;
-        boxes.answer(ui::button::yes);
-        click(list, "Button2");
-        EXPECT_EQ(boxes.texts().size(), c.told ? 2 : 1);
+        const QStringList shown = delete_only_route(station);
+        EXPECT_EQ(shown.size(), c.told ? 2 : 1);
         if (c.told) {
-            EXPECT_EQ(boxes.last_text(), c.told);
+            EXPECT_EQ(shown.back(), c.told);
         }
     }
+}
+
+TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
+{
+    peer.reply("get_station_path", sample_route);
+    const QStringList shown = delete_only_route(station);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.back(), "删除失败（服务器没有及时回答，结果未知）");
+    EXPECT_EQ(sent("set_station_path").size(), 1u);
 }
 
 TEST_F(OwnRoutes, AnEmptyListHasNothingToChangeOrDelete)

@@ -140,7 +140,6 @@ TEST(RecordLists, AnEmptyListLeavesOneBlankRowThatNothingActsOn)
         SCOPED_TRACE(kind.name);
         ScriptedRecordsServer server;
         server.answer(kind.list_action, "");
-        server.answer(kind.list_action, "");
         auto list = kind.make(server.dm());
         list->show();
         ASSERT_TRUE(ui_test::wait_until([&] { return count_of(server.requests(), kind.list_action) == 1; }));

@@ -31,6 +31,13 @@ struct RoutePeer : ::testing::Test {
     ui_test::DataActionPeer peer;
     ui_test::Station station{peer.port()};
 
+    RoutePeer() = default;
+    // A peer that leaves each action the test did not script unanswered, when made `silent`.
+    explicit RoutePeer(ui_test::DataActionPeer::Unscripted unscripted)
+        : peer(unscripted)
+    {
+    }
+
     void SetUp() override
     {
         station.dm().client().set_user("甲站");

@@ -1,4 +1,5 @@
 #include "station.h"
+#include "widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,27 @@ Station::Station(std::uint16_t port, datamodule::ProgressPrompt* progress)
     setup.progress = progress;
     dm_ = std::make_unique<datamodule::TDM>(setup);
     dm_->client().set_port(port);
-    // A test has no server thread to let go of; the real program keeps its pause.
 }
 
 void Station::login(const std::string& user, const std::string& pass)
 {
     const auto outcome = dm_->login(user, pass, "");
     ASSERT_TRUE(outcome.ok) << outcome.msg;
+}
+
+bool line_back_up(protocol::TClient& client)
+{
+    const auto drive_until = [&](bool up) {
+        return wait_until(
+            [&] {
+                if (client.line_up() == up)
+                    return true;
+                client.keep_line();
+                return client.line_up() == up;
+            },
+            10000);
+    };
+    return drive_until(false) && drive_until(true);
 }
 
 } // namespace ui_test

@@ -29,4 +29,10 @@ private:
     std::unique_ptr<datamodule::TDM> dm_;
 };
 
+// Drives the client's keep-alive, as only the test does, until it has seen its line down (at once
+// when it already knows) and then until it has connected anew and logged in again; whether it
+// did within 10 s each. Waiting for "up" alone could pass on the old connection before its
+// close was noticed.
+[[nodiscard]] bool line_back_up(protocol::TClient& client);
+
 } // namespace ui_test

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -417,15 +416,11 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
 // Runs action on the message box once one is shown, whatever other window came first.
 void when_box_shown(std::function<void(QMessageBox&)> action)
 {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            action(*box);
-        }
-    });
-    poll->start(10);
+    const auto shown_box = [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box && box->isVisible() ? box : nullptr;
+    };
+    ui_test::act_when([=] { return shown_box() != nullptr; }, [=] { action(*shown_box()); }, "no message box appeared");
 }
 
 TEST(UpgradeQuestion, ARichTextVersionFileShowsAsPlainText)

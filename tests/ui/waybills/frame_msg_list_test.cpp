@@ -1,4 +1,5 @@
 #include "lists_fixtures.h"
+#include "paint_watch.h"
 #include "peer_packets.h"
 #include "protocol/requests.h"
 #include "ui/waybills/frame_msg_list.h"
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -18,21 +18,6 @@
 using ui::WaybillTableModel;
 
 namespace {
-
-// The region that paint events of a widget covered.
-class PaintedRegion : public QObject {
-public:
-    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
-    QRegion region;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // Only the rows on screen are painted, and so only their waybills are registered for the
 // status refresh.
@@ -75,7 +60,7 @@ TEST(FrameMsgList, PeriodicRefreshPaintsOnlyChangedCellsAndReportsEveryVisibleRo
     frame.set_on_painted([&](int, const protocol::TClientMsg& msg) { reported.insert(msg.id()); });
     frame.model().bind_newest_last(feed);
     QTableView& grid = *ui_test::child<QTableView>(&frame, "StringGrid_msg_list");
-    PaintedRegion painted(*grid.viewport());
+    lists_test::PaintWatch painted(*grid.viewport());
     frame.resize(1000, 300);
     frame.show();
     ASSERT_TRUE(ui_test::wait_until([&] { return !painted.region.isEmpty(); }));

@@ -176,23 +176,6 @@ void publish(datamodule::TDM& dm, const std::string& goods)
     ASSERT_TRUE(out.ok) << out.result_str;
 }
 
-// The keep-alive notices the closed line, connects anew and logs in again by itself. Only the
-// test drives the keep-alive here, so the line is seen down before it is seen up again; waiting
-// for "up" alone could pass on the old connection before its close was noticed.
-void log_in_again(protocol::TClient& client)
-{
-    const auto line_is = [&](bool up) {
-        return ui_test::wait_until(
-            [&] {
-                client.keep_line();
-                return client.line_up() == up;
-            },
-            10000);
-    };
-    ASSERT_TRUE(line_is(false));
-    ASSERT_TRUE(line_is(true));
-}
-
 // The goods of the waybills a frame shows that were published by the test.
 template <class Frame> QStringList test_goods(const Frame& frame)
 {
@@ -218,7 +201,8 @@ TEST_F(ListsEndToEnd, AfterAServerRestartTheFeedAndTheSearchShowWhatTheServerHol
     ASSERT_EQ(test_goods(found).size(), 2);
 
     server.restart();
-    log_in_again(station.dm().client());
+    // The keep-alive notices the closed line, connects anew and logs in again by itself.
+    ASSERT_TRUE(ui_test::line_back_up(station.dm().client()));
     publish(station.dm(), "重启后的货物");
 
     const QStringList now_held{"重启后的货物"};

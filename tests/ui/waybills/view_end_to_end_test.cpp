@@ -3,6 +3,7 @@
 #include "clocks.h"
 #include "region_picker.h"
 #include "view_fixture.h"
+#include "waybill_view.h"
 #include "widgets.h"
 
 #include "store.h"
@@ -32,23 +33,9 @@ struct TwoStations : ::testing::Test {
     // The server shares the process's clock: each step a minute after the one before.
     test_support::AdvancedClock clock;
 
-    // Opens the view of waybill id as the station sees it after a reload and runs act while
-    // the form is shown; closes it afterwards when act did not.
     void in_view(ui_test::Station& station, std::int64_t id, const std::function<void(ui::TFrm_viewmsg&)>& act)
     {
-        ui::TFrm_viewmsg form(station.dm(), [this] { ++went_to_my_msg; });
-        protocol::TClientMsg m;
-        m.set_id(id);
-        form.set_msg(m);
-        bool shown = false;
-        ui_test::when_modal_shown([&](QWidget*) {
-            shown = true;
-            act(form);
-            if (form.isVisible())
-                form.reject();
-        });
-        form.refresh_msg();
-        EXPECT_TRUE(shown) << boxes.last_text().toStdString();
+        ui_test::in_view(station.dm(), id, boxes, act, [this] { ++went_to_my_msg; });
     }
 
     static QStringList enabled_actions(ui::TFrm_viewmsg& form)
