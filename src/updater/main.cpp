@@ -23,8 +23,9 @@ std::string own_folder()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
-    auto outcome = updater::replace_program(own_folder(), args, updater::ReplaceLimits{}, [](const updater::Restart& r) {
-        return updater::start_program(r.program, updater::split_arguments(r.parameters), r.lock);
-    });
+    auto outcome =
+        updater::replace_program(own_folder(), args, updater::ReplaceLimits{}, [](const updater::Restart& r) {
+            return updater::start_program(r.program, updater::split_arguments(r.parameters), r.lock);
+        });
     return updater::exit_code(outcome);
 }

@@ -91,7 +91,8 @@ std::optional<int> handed_over_descriptor(const std::string& program_path)
     int fd = -1;
     const char* end = text + std::strlen(text);
     auto [stop, error] = std::from_chars(text, end, fd);
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (error != std::errc{} || stop != end || fd < 0 || fstat(fd, &held) != 0 ||
         lstat(lock_file_for(program_path).c_str(), &named) != 0 || !S_ISREG(held.st_mode) ||
         held.st_dev != named.st_dev || held.st_ino != named.st_ino)

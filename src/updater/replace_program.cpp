@@ -52,8 +52,8 @@ int open_new_file(const std::string& source)
 
 // One rename: the program file is never missing, whichever moment the system stops at. The
 // new program keeps the old one's permissions.
-bool swap_in(const std::string& folder, const std::string& name, const std::string& target,
-             Clock::time_point deadline, const ReplaceLimits& limits)
+bool swap_in(const std::string& folder, const std::string& name, const std::string& target, Clock::time_point deadline,
+             const ReplaceLimits& limits)
 {
     const std::string source = folder + name;
     int fd = is_plain_file_name(name) ? open_new_file(source) : -1;

@@ -14,14 +14,10 @@ namespace {
 const char* name_of(updater::Hold hold)
 {
     switch (hold) {
-    case updater::Hold::held:
-        return "held";
-    case updater::Hold::handed_over:
-        return "handed_over";
-    case updater::Hold::updating:
-        return "updating";
-    case updater::Hold::unavailable:
-        return "unavailable";
+    case updater::Hold::held: return "held";
+    case updater::Hold::handed_over: return "handed_over";
+    case updater::Hold::updating: return "updating";
+    case updater::Hold::unavailable: return "unavailable";
     }
     return "";
 }

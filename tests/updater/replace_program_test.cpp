@@ -32,10 +32,11 @@ protected:
                     std::optional<std::string> folder = std::nullopt)
     {
         args.insert(args.begin(), dir.path("vexlift"));
-        return updater::replace_program(folder.value_or(dir.folder()), args, {limit, 5ms}, [&](const updater::Restart& r) {
-            started.push_back(r);
-            return true;
-        });
+        return updater::replace_program(folder.value_or(dir.folder()), args, {limit, 5ms},
+                                        [&](const updater::Restart& r) {
+                                            started.push_back(r);
+                                            return true;
+                                        });
     }
 
     void expect_untouched()
@@ -87,7 +88,8 @@ TEST_F(ReplaceProgram, SymbolicLinksInTheFolderAreNeitherFollowedNorStarted)
     struct Case {
         const char* link;
         Outcome outcome;
-    } cases[] = {{"client", Outcome::refused}, {"client.puf", Outcome::old_restarted}, {"client.lock", Outcome::refused}};
+    } cases[] = {
+        {"client", Outcome::refused}, {"client.puf", Outcome::old_restarted}, {"client.lock", Outcome::refused}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         for (const char* name : {"client", "client.puf", "client.lock"})
@@ -141,34 +143,37 @@ TEST_F(ReplaceProgram, ANewFileThatCannotBePutInPlaceLeavesTheOldProgramStartedA
     EXPECT_EQ(std::filesystem::status(outside.path("secret")).permissions(), std::filesystem::perms(0600));
 }
 
-// A folder in which no file may be renamed, even by the superuser while the flag is set.
+// A folder in which no file may be renamed: for the superuser, while it is immutable; for
+// anyone else, while it is not writable.
 class RenamesRefused {
 public:
     explicit RenamesRefused(const std::string& folder)
         : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        int flags = 0;
-        if (geteuid() == 0) {
-            set_ = ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
-        } else {
-            set_ = fchmod(fd_, 0500) == 0;
-        }
+        set_ = superuser_ ? change_flag(true) : fchmod(fd_, 0500) == 0;
     }
     ~RenamesRefused()
     {
-        int flags = 0;
-        if (set_ && geteuid() == 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        } else if (set_) {
+        if (set_ && superuser_)
+            change_flag(false);
+        else if (set_)
             fchmod(fd_, 0700);
-        }
         close(fd_);
     }
     bool set() const { return set_; }
 
 private:
+    bool change_flag(bool immutable)
+    {
+        int flags = 0;
+        if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
     int fd_;
+    bool superuser_ = geteuid() == 0;
     bool set_ = false;
 };
 

@@ -99,8 +99,8 @@ TEST_F(Vexlift, WithoutTheDownloadStartsTheOldProgramUnchanged)
 // Any name the file system allows: the names reach the updater as arguments of their own.
 TEST_F(Vexlift, ReplacesAndStartsProgramsOfAnyName)
 {
-    for (const std::string name : {"my client", "say \"hi\"", "it's", "tab\tclient", "two\nlines", "-client", "back\\slash",
-                                   "客户端", "\"quoted\""}) {
+    for (const std::string name : {"my client", "say \"hi\"", "it's", "tab\tclient", "two\nlines", "-client",
+                                   "back\\slash", "客户端", "\"quoted\""}) {
         SCOPED_TRACE(name);
         TempFolder folder;
         install_updater(folder);

@@ -18,8 +18,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -373,7 +373,8 @@ TEST_F(UpgradeFixture, AtStartWhatACutShortUpdateLeftIsCleared)
     }
     EXPECT_TRUE(ui::start_as_running_copy(settings.program_path));
 
-    EXPECT_FALSE(std::any_of(leftovers.begin(), leftovers.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); }));
+    EXPECT_FALSE(
+        std::any_of(leftovers.begin(), leftovers.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); }));
     EXPECT_TRUE(present(kept));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("client.puf.LnkLnk"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(victim));
