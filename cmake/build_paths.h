@@ -11,4 +11,6 @@ extern const char vexlift[];
 extern const char update_sign[];
 extern const char old_stand_in[];
 extern const char new_stand_in[];
+extern const char old_copy[];
+extern const char new_copy[];
 } // namespace build_paths

@@ -5,6 +5,7 @@
 #include "ui/common/qt_translation.h"
 #include "ui/main/frm_busy_prompt.h"
 #include "ui/main/frm_main.h"
+#include "ui/update/updater_file.h"
 
 #include <QApplication>
 
@@ -15,6 +16,9 @@ ClientProgram::ClientProgram(QApplication& app)
     ui::apply_look(app);
     ui::install_qt_translation(app);
     QApplication::setApplicationName(QString::fromUtf8(ui::TFrm_main::title));
+    may_run_ = ui::start_as_running_copy(QCoreApplication::applicationFilePath().toStdString());
+    if (!may_run_)
+        return;
     progress_ = std::make_unique<ui::TFrm_progress>();
     datamodule::TDMSetup setup;
     setup.credentials = &credentials_;

@@ -20,7 +20,9 @@ namespace app {
 
 // Everything the client is made of, made in the order the program needs and let go of in
 // reverse: the look and the event-loop bridge first, then the data module, then the main
-// window, which borrows the data module and so goes first at the end.
+// window, which borrows the data module and so goes first at the end. Before any of that the
+// program holds itself as a running copy, unless an updater is replacing it right now: then
+// nothing more is made and the program is to end.
 class ClientProgram {
 public:
     explicit ClientProgram(QApplication& app);
@@ -28,9 +30,11 @@ public:
     ClientProgram(const ClientProgram&) = delete;
     ClientProgram& operator=(const ClientProgram&) = delete;
 
+    bool may_run() const { return may_run_; }
     ui::TFrm_main& main_window() { return *main_window_; }
 
 private:
+    bool may_run_ = false;
     ui::EventLoopBridge bridge_;
     ui::KeychainCredentialStore credentials_;
     std::unique_ptr<ui::TFrm_progress> progress_;

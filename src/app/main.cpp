@@ -9,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app::ClientProgram program(app);
+    if (!program.may_run())
+        return 0;
     program.main_window().showMaximized();
     return app.exec();
 }

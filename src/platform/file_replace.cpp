@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -39,11 +40,23 @@ mode_t kept_mode(const std::filesystem::path& path)
     return ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
 }
 
+constexpr std::string_view temporary_suffix = ".XXXXXX";
+
+// The name mkostemp gives a temporary file for path: its own name and six letters or digits.
+bool is_temporary_name(const std::string& name, const std::string& base)
+{
+    if (name.size() != base.size() + temporary_suffix.size() || !name.starts_with(base + '.'))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 } // namespace
 
 bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode)
 {
-    std::string temp = path.string() + ".XXXXXX";
+    std::string temp = path.string() + std::string(temporary_suffix);
     // mkostemp creates the file exclusively, so it never opens what a link points to.
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -57,6 +70,20 @@ bool replace_file(const std::filesystem::path& path, std::string_view bytes, std
     }
     sync_folder(path.parent_path());
     return true;
+}
+
+void remove_replace_leftovers(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    const std::string base = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code type_error;
+        if (is_temporary_name(it->path().filename().string(), base) &&
+            it->symlink_status(type_error).type() == fs::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
 }
 
 } // namespace platform

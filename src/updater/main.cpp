@@ -1,5 +1,7 @@
 // vexlift: replaces the client's program file with the downloaded one and starts the client
-// again. It shows nothing, writes nothing but the program file, and always ends with code 0.
+// again. It shows nothing and writes nothing but the program file; its exit code says how it
+// ended (replace_program.h).
+#include "updater/command_line.h"
 #include "updater/replace_program.h"
 #include "updater/start_program.h"
 
@@ -21,7 +23,9 @@ std::string own_folder()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
-    updater::replace_program(own_folder(), args, updater::ReplaceLimits{},
-                             [](const updater::Restart& r) { updater::start_program(r.program, r.parameters); });
-    return 0;
+    auto outcome =
+        updater::replace_program(own_folder(), args, updater::ReplaceLimits{}, [](const updater::Restart& r) {
+            return updater::start_program(r.program, updater::split_arguments(r.parameters), r.lock);
+        });
+    return updater::exit_code(outcome);
 }

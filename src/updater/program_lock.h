@@ -1,23 +1,51 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace updater {
 
-// The lock that tells the updater the old program has not ended yet, and that another updater
-// already works on the program. The system lets a running program's file be renamed or
-// deleted, so that alone cannot be the signal. The lock file holds two one-byte locks: on the
-// first the client holds a shared lock from before it starts the updater until its process
-// ends, and the updater replaces the program only once it can lock it exclusively; the second
-// the updater locks exclusively for its whole run, so a second updater finds it taken. The lock
-// file is never a symbolic link: a link there is refused, not followed.
+// The lock that tells whether copies of the program run and whether an updater works on it. The
+// system lets a running program's file be renamed or deleted, so that alone cannot be the
+// signal. The lock file holds two one-byte locks. On the first, every running copy of the program
+// holds a shared lock for its whole run; an updater replaces or starts the program only once it
+// can lock that byte exclusively, that is once no copy runs. The second an updater locks
+// exclusively for its whole run, so a second updater finds it taken. The updater hands both to
+// the program it starts, which turns them into a running copy's hold: there is no moment in which
+// the program is held neither by the updater nor by its new copy. The lock file is never a
+// symbolic link: a link there is refused, not followed.
 std::string lock_file_for(const std::string& program_path);
 
-// Takes the shared lock for the program and keeps it until the process ends. False when the
-// lock file cannot be opened or is a link, or when an updater holds or waits for the program.
-bool hold_program_lock(const std::string& program_path);
+// The environment variable naming the descriptor by which a program started by the updater holds
+// the updater's locks.
+inline constexpr const char* handed_over_lock_variable = "VEXLIFT_LOCK_FD";
 
-// The updater's hold on the program, released when this goes.
+enum class Hold {
+    // This process holds the program as a running copy.
+    held,
+    // As `held`, taken over from the updater that started this process.
+    handed_over,
+    // An updater works on the program: it starts the program itself once it is done.
+    updating,
+    // The lock file cannot be opened or is a link.
+    unavailable,
+};
+
+// This process's hold on the program as one of its running copies, kept until the process ends:
+// taken over from the updater that started it, or else taken anew. Once held, asking again
+// answers `held` and changes nothing.
+Hold hold_program_lock(const std::string& program_path);
+
+// Who holds the program besides this process, as seen through this process's hold; none while
+// this process holds none.
+struct OtherHolders {
+    bool copies = false;
+    bool updater = false;
+};
+std::optional<OtherHolders> other_holders(const std::string& program_path);
+
+// The updater's hold on the program, released when this goes, unless a program it started
+// holds it by then.
 class UpdaterLock {
 public:
     explicit UpdaterLock(const std::string& program_path);
@@ -28,9 +56,11 @@ public:
     // Claims the program for this updater; false when the lock file cannot be used or another
     // updater has claimed it.
     bool claim();
-    // One attempt without waiting; true once the old program has ended and the program is
-    // this updater's alone.
+    // One attempt without waiting; true once no copy of the program runs and the program is this
+    // updater's alone.
     bool try_take_program();
+    // The descriptor a program started by this updater is given to hold the program with.
+    int descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;

@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Retries `attempt` until it succeeds or the deadline has passed.
+// Retries `attempt` until it succeeds or the deadline has passed; at least once.
 template <typename Attempt>
 bool retry_until(Clock::time_point deadline, std::chrono::milliseconds pause, Attempt attempt)
 {
@@ -29,53 +29,90 @@ bool retry_until(Clock::time_point deadline, std::chrono::milliseconds pause, At
     }
 }
 
-// Opened without following a link, so the file checked is the file given the permissions.
-bool give_mode(const std::string& source, mode_t mode)
+// Whether a new file was given: one that is there, whatever it is, or a name that is refused.
+bool new_file_given(const std::string& folder, const std::string& name)
+{
+    struct stat st {};
+    return !is_plain_file_name(name) || lstat((folder + name).c_str(), &st) == 0;
+}
+
+// The new file, opened without following a link, when it is a regular file known by this one
+// name: another name (a hard link) may be a file outside the folder that the update would
+// change and install.
+int open_new_file(const std::string& source)
 {
     int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fchmod(fd, mode) == 0;
-    close(fd);
-    return ok;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // One rename: the program file is never missing, whichever moment the system stops at. The
 // new program keeps the old one's permissions.
-void swap_in(const std::string& source, const std::string& target, Clock::time_point deadline,
+bool swap_in(const std::string& folder, const std::string& name, const std::string& target, Clock::time_point deadline,
              const ReplaceLimits& limits)
 {
+    const std::string source = folder + name;
+    int fd = is_plain_file_name(name) ? open_new_file(source) : -1;
+    if (fd < 0)
+        return false;
     auto mode = plain_file_mode(target);
-    if (mode ? !give_mode(source, *mode) : !plain_file_mode(source))
-        return;
-    retry_until(deadline, limits.retry_pause, [&] { return std::rename(source.c_str(), target.c_str()) == 0; });
+    const bool ready = !mode || fchmod(fd, *mode) == 0;
+    close(fd);
+    return ready &&
+           retry_until(deadline, limits.retry_pause, [&] { return std::rename(source.c_str(), target.c_str()) == 0; });
+}
+
+bool is_folder(const std::string& folder)
+{
+    return folder.starts_with('/') && folder.ends_with('/');
 }
 
 } // namespace
 
 bool is_plain_file_name(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void replace_program(const std::string& folder, const std::vector<std::string>& args, const ReplaceLimits& limits,
-                     const std::function<void(const Restart&)>& start)
+int exit_code(Outcome outcome)
 {
-    if (argument_count(args) < 3 || !is_plain_file_name(args[1]))
-        return;
+    return outcome == Outcome::idle ? 0 : static_cast<int>(outcome);
+}
+
+Outcome replace_program(const std::string& folder, const std::vector<std::string>& args, const ReplaceLimits& limits,
+                        const std::function<bool(const Restart&)>& start)
+{
+    if (argument_count(args) < 3)
+        return Outcome::idle;
+    // Without its own folder the updater would take the names as relative to wherever it runs.
+    if (!is_folder(folder) || !is_plain_file_name(args[1]))
+        return Outcome::refused;
     const std::string target = folder + args[1];
     if (!plain_or_absent(target))
-        return;
-    auto deadline = Clock::now() + limits.wait_limit;
+        return Outcome::refused;
     UpdaterLock lock(target);
-    if (!lock.claim() || !retry_until(deadline, limits.retry_pause, [&] { return lock.try_take_program(); }))
-        return;
-    if (is_plain_file_name(args[2]))
-        swap_in(folder + args[2], target, deadline, limits);
-    // Started while the lock is held: an updater that comes along meanwhile finds it taken.
-    start(Restart{target, args[3]});
+    if (lock.descriptor() < 0)
+        return Outcome::refused;
+    if (!lock.claim())
+        return Outcome::left_alone;
+    // Only a new file is worth waiting for: the old program ends to make way for it. Without one,
+    // a copy that runs is all that is wanted.
+    const bool new_file = new_file_given(folder, args[2]);
+    const auto deadline = Clock::now() + (new_file ? limits.wait_limit : std::chrono::milliseconds(0));
+    if (!retry_until(deadline, limits.retry_pause, [&] { return lock.try_take_program(); }))
+        return Outcome::left_alone;
+    // When the new file cannot be put in place, the old program starts again: the station is not
+    // left without one.
+    const bool swapped = !new_file || swap_in(folder, args[2], target, deadline, limits);
+    // Started with the updater's hold, which the program takes over: no other updater or copy
+    // finds the program free in between.
+    if (!start(Restart{target, args[3], lock.descriptor()}))
+        return Outcome::start_failed;
+    return swapped ? Outcome::started : Outcome::old_restarted;
 }
 
 } // namespace updater

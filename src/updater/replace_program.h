@@ -16,22 +16,43 @@ struct ReplaceLimits {
     std::chrono::milliseconds retry_pause{10};
 };
 
-// What the updater is to start once it is done, and with which parameters text.
+// What the updater is to start once it is done, with which parameters text, and the descriptor
+// of its hold on the program, which the started program is to take over.
 struct Restart {
     std::string program;
     std::string parameters;
+    int lock = -1;
 };
 
+// How the updater's run ended.
+enum class Outcome {
+    // The program was started: the new build, or the program as it was when there was no new one.
+    started,
+    // A copy of the program still runs, or another updater works on it: nothing started.
+    left_alone,
+    // No folder, a name with a folder part, a program that is a link or no regular file: nothing
+    // touched or started.
+    refused,
+    // The new file was there but could not be put in place (a link, a file with other names too,
+    // no regular file, a rename that failed): the old program was started again, the new file left.
+    old_restarted,
+    // The program could not be started.
+    start_failed,
+    // Fewer than three arguments: nothing to do.
+    idle,
+};
+
+// The updater's exit code: 0 when it did what it was asked or had nothing to do, else the
+// outcome's place in the list above.
+int exit_code(Outcome outcome);
+
 // The updater's whole work. `args` are its arguments, argument 0 being its own path; `folder`
-// is its own folder with the final separator. With fewer than three arguments nothing happens.
-// The program named by argument 1 is started (with `start`, argument 3 its parameters) only
-// once the old program has ended: while it still runs after the wait limit, or while another
-// updater works on it, nothing is started and no file touched. When the ".puf" file named by
-// argument 2 is there, it first replaces the program by one rename and takes over the old
-// program's permissions. A name that is not a plain file name, a program or ".puf" file that is
-// a symbolic link or no regular file, is refused: the program is then neither replaced nor,
-// when it is the program itself, started.
-void replace_program(const std::string& folder, const std::vector<std::string>& args, const ReplaceLimits& limits,
-                     const std::function<void(const Restart&)>& start);
+// is its own folder with the final separator. The program named by argument 1 is started (with
+// `start`, argument 3 its parameters) only when no copy of it runs: with the new file named by
+// argument 2 there, the updater waits for the old program to end, up to the wait limit; without
+// it, a running copy leaves nothing to do. Before it is started, the new file replaces the
+// program by one rename and takes over the old program's permissions.
+Outcome replace_program(const std::string& folder, const std::vector<std::string>& args, const ReplaceLimits& limits,
+                        const std::function<bool(const Restart&)>& start);
 
 } // namespace updater

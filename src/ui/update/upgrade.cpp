@@ -6,6 +6,7 @@
 #include "ui/update/updater_file.h"
 #include "ui/update/version_file.h"
 #include "updater/plain_file.h"
+#include "updater/program_lock.h"
 #include "updater/start_program.h"
 
 #include <filesystem>
@@ -13,20 +14,17 @@
 namespace ui {
 namespace {
 
-std::string downloaded_file(const std::string& program_path)
-{
-    return std::filesystem::path(program_path).replace_extension(".puf").string();
-}
-
 std::string file_name(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
 }
 
-// A name with a blank is quoted, so that the updater reads it as one argument.
-std::string as_argument(const std::string& name)
+// Another copy would keep the updater waiting in vain while this one ends for it.
+bool another_copy_runs(const std::string& program_path)
 {
-    return name.find(' ') == std::string::npos ? name : '"' + name + '"';
+    updater::hold_program_lock(program_path);
+    auto others = updater::other_holders(program_path);
+    return others && others->copies;
 }
 
 // The progress window of one step of the update, open while its files come in.
@@ -80,6 +78,12 @@ void download_and_hand_over(const UpgradeSettings& s, const QString& version)
 {
     // Only a program that is a plain file is replaced: a link would send the update elsewhere.
     const bool possible = !s.public_key.empty() && updater::plain_file_mode(s.program_path);
+    if (possible && another_copy_runs(s.program_path)) {
+        show_info(QStringLiteral("本程序的另一个副本正在运行，请先关闭它再升级"));
+        return;
+    }
+    if (possible)
+        clear_update_leftovers(s.program_path);
     const Fetched fetched = possible ? http_get_file(s, version) : Fetched::failed;
     // A user who closed the download window has said no; that needs no box.
     if (fetched == Fetched::cancelled)
@@ -96,10 +100,15 @@ void download_and_hand_over(const UpgradeSettings& s, const QString& version)
 void run_upgrade_prg(const UpgradeSettings& settings)
 {
     show_info(QStringLiteral("程序升级需要重新载入"));
-    const std::string name = file_name(settings.program_path);
-    const std::string params =
-        as_argument(name) + " " + as_argument(file_name(downloaded_file(settings.program_path))) + " /DUE";
-    updater::start_program(folder_of(settings.program_path) + updater_file_name, params);
+    const std::string& program = settings.program_path;
+    const std::vector<std::string> args = {file_name(program), file_name(downloaded_file(program)), "/DUE"};
+    // The program ends only once the updater has taken over: else it would leave the station
+    // without one.
+    if (!updater::start_program(folder_of(program) + updater_file_name, args) ||
+        !updater_claimed(program, settings.updater_start_limit)) {
+        show_info(QStringLiteral("程序升级失败"));
+        return;
+    }
     settings.terminate();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct UpgradeSettings {
     std::string base_url;
     // Ends the program as a normal exit does, releasing its file for the updater.
     std::function<void()> terminate;
+    // How long the updater may take to start and claim the program before the update counts as
+    // failed and the program keeps running.
+    std::chrono::milliseconds updater_start_limit{5000};
     // Updates must be signed with the key to this; the build's own key unless a test says.
     std::string public_key = std::string(update_public_key());
     // The running program's version; the build's own unless a test says.
@@ -44,7 +48,8 @@ inline constexpr const char* signature_suffix = ".sig";
 // newer than this program's, signed together with its program by the key, is installed.
 void check_upgrade(const UpgradeSettings& settings);
 
-// Starts the updater on the downloaded file and ends the program.
+// Starts the updater on the downloaded file and ends the program; says so and keeps running
+// when the updater does not start.
 void run_upgrade_prg(const UpgradeSettings& settings);
 
 } // namespace ui

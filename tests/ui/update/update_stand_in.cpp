@@ -1,7 +1,8 @@
 // A stand-in for the client in the end-to-end update test: a program built from the client's
-// own update code, once as the old build and once as the new one. Each run checks for an
-// update, answering every question with its default (OK), and adds one line to runs.txt
-// next to itself: its version, its arguments and the last message it showed.
+// own update code, once as the old build and once as the new one. Each run starts as the client
+// does, holding its program, checks for an update, answering every question with its default
+// (OK), and adds one line to runs.txt next to itself: its version, its arguments and the last
+// message it showed.
 #include "ui/common/message_box.h"
 #include "ui/update/updater_file.h"
 #include "ui/update/upgrade.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
     settings.terminate = [] { QCoreApplication::quit(); };
     settings.client_version = STAND_IN_VERSION;
     QTimer::singleShot(0, &app, [&] {
-        ui::check_upgrade(settings);
+        if (ui::start_as_running_copy(settings.program_path))
+            ui::check_upgrade(settings);
         QCoreApplication::quit();
     });
     app.exec();

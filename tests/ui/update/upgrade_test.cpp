@@ -8,7 +8,9 @@
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
+#include "ui/update/updater_file.h"
 #include "ui/update/upgrade.h"
+#include "updater/program_lock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,11 +18,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -204,29 +208,178 @@ TEST_F(Upgrade, FailsWithoutWritingAnythingUnlessTheProgramIsSignedByTheKeyAsThi
     }
 }
 
-TEST_F(Upgrade, GoodUpdateWritesBothFilesStartsTheUpdaterAndEnds)
+// Whatever the program's name, the updater gets it and its ".puf" name as arguments of their own.
+TEST_F(Upgrade, GoodUpdateWritesBothFilesStartsTheUpdaterAndEndsOnceItHasTakenOver)
 {
     publish("2026-12-13\r\n", new_program, "2026-12-13");
+    for (const QString name : {"client", "my \"client\"", "tab\tclient", "two\nlines", "-client"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        const auto in_dir = [&](const QString& file) { return QDir(dir.path()).filePath(file); };
+        settings.program_path = in_dir(name).toStdString();
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), in_dir(name)));
+        boxes.clear();
+        terminated = 0;
+
+        ui::check_upgrade(settings);
+
+        ASSERT_EQ(boxes.texts().size(), 3);
+        EXPECT_EQ(boxes.texts()[1], "lvFile " + in_dir("vexlift"));
+        EXPECT_EQ(boxes.texts()[2], "程序升级需要重新载入");
+        EXPECT_EQ(read_file(in_dir(name + ".puf")), new_program);
+        EXPECT_TRUE(QFileInfo(in_dir(name + ".puf")).isExecutable());
+        EXPECT_EQ(read_file(in_dir("vexlift")), read_file(build_paths::vexlift));
+        EXPECT_TRUE(QFileInfo(in_dir("vexlift")).isExecutable());
+        EXPECT_EQ(terminated, 1);
+
+        // The updater is left waiting: this process holds its program until it ends.
+        const std::string updater_path = in_dir("vexlift").toStdString();
+        pid_t updater = process_running(updater_path);
+        ASSERT_NE(updater, 0) << "the program ended before the updater had taken over";
+        EXPECT_EQ(command_line_of(updater),
+                  (std::vector<std::string>{updater_path, name.toStdString(), (name + ".puf").toStdString(), "/DUE"}));
+        kill(updater, SIGKILL);
+    }
+}
+
+// The program ends only once the updater has taken over; else it says so and keeps running.
+TEST_F(UpgradeFixture, AnUpdaterThatDoesNotStartLeavesTheProgramRunning)
+{
+    struct Case {
+        const char* what;
+        const char* updater;
+    } cases[] = {{"no updater", nullptr}, {"an updater that ends at once", "/bin/true"}};
+    settings.updater_start_limit = 200ms;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("vexlift"));
+        if (c.updater) {
+            ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.updater), path("vexlift")));
+        }
+        boxes.clear();
+
+        ui::run_upgrade_prg(settings);
+
+        EXPECT_EQ(boxes.texts(), (QStringList{"程序升级需要重新载入", "程序升级失败"}));
+        EXPECT_EQ(terminated, 0);
+    }
+}
+
+// A copy of the program that the user started beside, which holds its program as every copy does.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& program)
+        : folder_(QFileInfo(program).dir())
+    {
+        QFile::remove(program);
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(build_paths::old_copy), program));
+        process_.start(program, {});
+        EXPECT_TRUE(ui_test::wait_until([&] { return QFile::exists(folder_.filePath(QStringLiteral("started"))); }));
+    }
+    ~OtherCopy()
+    {
+        QFile end(folder_.filePath(QStringLiteral("end")));
+        EXPECT_TRUE(end.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(process_.waitForFinished());
+    }
+
+private:
+    QDir folder_;
+    QProcess process_;
+};
+
+TEST_F(Upgrade, WhileAnotherCopyRunsNothingIsDownloadedAndTheProgramKeepsRunning)
+{
+    publish("2026-12-13\r\n", new_program, "2026-12-13");
+    OtherCopy other(path("client"));
 
     ui::check_upgrade(settings);
 
-    ASSERT_EQ(boxes.texts().size(), 3);
-    EXPECT_EQ(boxes.texts()[1], "lvFile " + path("vexlift"));
-    EXPECT_EQ(boxes.texts()[2], "程序升级需要重新载入");
-    EXPECT_EQ(read_file(path("client.puf")), new_program);
-    EXPECT_TRUE(QFileInfo(path("client.puf")).isExecutable());
-    EXPECT_EQ(read_file(path("vexlift")), read_file(build_paths::vexlift));
-    EXPECT_TRUE(QFileInfo(path("vexlift")).isExecutable());
-    EXPECT_EQ(terminated, 1);
-
-    // The updater is left waiting: this process holds the program's lock until it ends.
-    const std::string updater_path = path("vexlift").toStdString();
-    pid_t updater = 0;
-    ASSERT_TRUE(ui_test::wait_until([&] { return (updater = process_running(updater_path)) != 0; }));
-    EXPECT_EQ(command_line_of(updater), (std::vector<std::string>{updater_path, "client", "client.puf", "/DUE"}));
-    kill(updater, SIGKILL);
+    EXPECT_EQ(boxes.texts().back(), "本程序的另一个副本正在运行，请先关闭它再升级");
+    expect_nothing_written();
 }
 
+// As the program starts: it gives way to an updater at work, says when the updater that started
+// it could not install the new program, and otherwise starts as ever.
+TEST_F(UpgradeFixture, AtStartTheProgramHoldsItselfAndHearsHowTheUpdateWent)
+{
+    struct Case {
+        const char* what;
+        bool updater_works;
+        bool started_by_updater;
+        bool new_file_left;
+        bool runs;
+        QStringList said;
+    } cases[] = {
+        {"started by the user", false, false, true, true, {}},
+        {"an updater works on the program", true, false, true, false, {"程序正在升级，升级完成后会自动启动"}},
+        {"started by the updater, which installed the new file", false, true, false, true, {}},
+        {"started by the updater, which left the new file", false, true, true, true, {"程序升级失败"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string program = QDir(dir.path()).filePath(QStringLiteral("client")).toStdString();
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(program)));
+        if (c.new_file_left) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(program + ".puf")));
+        }
+        std::optional<updater::UpdaterLock> updater;
+        if (c.updater_works || c.started_by_updater) {
+            updater.emplace(program);
+            ASSERT_TRUE(updater->claim());
+        }
+        if (c.started_by_updater) {
+            // As the updater hands its hold to the program it starts, and ends.
+            ASSERT_TRUE(updater->try_take_program());
+            setenv(updater::handed_over_lock_variable, std::to_string(dup(updater->descriptor())).c_str(), 1);
+            updater.reset();
+        }
+        boxes.clear();
+
+        const bool runs = ui::start_as_running_copy(program);
+        unsetenv(updater::handed_over_lock_variable);
+
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(boxes.texts(), c.said);
+    }
+}
+
+// A download, or the updater's file, cut short by a kill leaves a temporary file beside the
+// program; a later start clears those and nothing else, once no other copy may be writing them.
+TEST_F(UpgradeFixture, AtStartWhatACutShortUpdateLeftIsCleared)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("victim"));
+    const auto write = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray(1 << 20, 'x')) == (1 << 20);
+    };
+    const QStringList leftovers = {"client.puf.Ab3xYz", "vexlift.Q1w2E3"};
+    const QStringList kept = {"client.puf.ABCDE", "client.puf.ABCDEFG", "client.puf.AB-DEF", "other.puf.ABCDEF",
+                              "client.ABCDEF"};
+    for (const QString& name : leftovers + kept)
+        ASSERT_TRUE(write(path(name)));
+    ASSERT_TRUE(write(victim));
+    ASSERT_TRUE(QFile::link(victim, path(QStringLiteral("client.puf.LnkLnk"))));
+    const auto present = [&](const QStringList& names) {
+        return std::all_of(names.begin(), names.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); });
+    };
+
+    {
+        OtherCopy other(path("client"));
+        EXPECT_TRUE(ui::start_as_running_copy(settings.program_path));
+        EXPECT_TRUE(present(leftovers)) << "cleared while another copy might be writing them";
+    }
+    EXPECT_TRUE(ui::start_as_running_copy(settings.program_path));
+
+    EXPECT_FALSE(
+        std::any_of(leftovers.begin(), leftovers.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); }));
+    EXPECT_TRUE(present(kept));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("client.puf.LnkLnk"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
 TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
 {
     publish("2026-12-13\r\n", new_program, "2026-12-13");
