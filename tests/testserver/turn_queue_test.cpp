@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
-#include <vector>
 
 namespace testserver_test {
 namespace {
@@ -12,38 +12,37 @@ namespace {
 using Queue = testserver::TurnQueue<const char>;
 using Lane = Queue::Lane;
 
-struct Pushed {
-    const char* name; // one letter per connection, pushed in this order
-    Lane lane;
-};
-
-// The names in the order the queue gives them out until it is empty.
-std::string turns(const std::vector<Pushed>& pushed)
+// The connections in the order the queue gives them out until it is empty.
+std::string given_out(Queue& q)
 {
-    Queue q;
-    for (const auto& p : pushed)
-        q.push(p.name, p.lane);
     std::string order;
     while (const char* next = q.next())
         order += *next;
     return order;
 }
 
+// Pushes one connection per letter, in order: a lower-case letter is a newcomer, an upper-case one
+// is ready, a digit has requests left over.
+std::string turns(const std::string& pushed)
+{
+    Queue q;
+    for (const char& c : pushed)
+        q.push(&c, std::islower(c) ? Lane::fresh : std::isupper(c) ? Lane::ready : Lane::waiting);
+    return given_out(q);
+}
+
 TEST(TurnQueue, NewcomersConnectionsReadyAndLeftOversTakeTurns)
 {
     struct Case {
         const char* what;
-        std::vector<Pushed> pushed;
+        std::string pushed;
         std::string order;
     };
     const Case cases[] = {
-        {"a crowd of newcomers", {{"a", Lane::fresh}, {"b", Lane::fresh}, {"c", Lane::fresh}, {"R", Lane::ready}}, "aRbc"},
-        {"a crowd of ready ones", {{"R", Lane::ready}, {"S", Lane::ready}, {"T", Lane::ready}, {"a", Lane::fresh}}, "aRST"},
-        {"all three kinds",
-         {{"a", Lane::fresh}, {"b", Lane::fresh}, {"c", Lane::fresh}, {"R", Lane::ready}, {"S", Lane::ready},
-          {"w", Lane::waiting}},
-         "aRwbSc"},
-        {"left-overs and ready ones", {{"w", Lane::waiting}, {"x", Lane::waiting}, {"R", Lane::ready}}, "Rwx"},
+        {"a crowd of newcomers", "abcR", "aRbc"},
+        {"a crowd of ready ones", "RSTa", "aRST"},
+        {"all three kinds", "abcRS1", "aR1bSc"},
+        {"left-overs and ready ones", "12R", "R12"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(turns(c.pushed), c.order) << c.what;
@@ -60,10 +59,7 @@ TEST(TurnQueue, TurnsGoOnFromWhereTheyLeftOffAndARemovedOneIsSkipped)
     q.push(&a, Lane::waiting); // answered in part: it waits for its next turn
     q.push(&c, Lane::fresh);
     q.remove(&b);
-    std::string order;
-    while (const char* next = q.next())
-        order += *next;
-    EXPECT_EQ(order, "Rac");
+    EXPECT_EQ(given_out(q), "Rac");
     EXPECT_TRUE(q.empty());
 }
 

@@ -99,8 +99,8 @@ private:
             by_count_.insert({is, account});
     }
 
-    List newcomers_; // oldest first
-    std::unordered_map<std::int32_t, List> accounts_; // each account's connections, longest silent first
+    List newcomers_;                                          // oldest first
+    std::unordered_map<std::int32_t, List> accounts_;         // each account's connections, longest silent first
     std::set<std::pair<std::size_t, std::int32_t>> by_count_; // (connections held, account)
     std::unordered_map<const T*, Place> places_;
 };
