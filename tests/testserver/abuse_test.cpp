@@ -1,16 +1,15 @@
 // Clients that misbehave on purpose: silent or unfinished connections, a full house, a flood of
-// requests or of connects, no descriptors left. Each case checks that a well-behaved client is still served.
+// requests or of connects, no descriptors left. Each case checks that a well-behaved client is
+// still served.
 #include "crowding.h"
 
 #include "clocks.h"
-#include "loopback.h"
 
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -179,14 +178,14 @@ TEST_F(ConnectFloodTest, AConnectedClientIsAnsweredBetweenRoundsOfNewcomers)
         auto p = protocol::build_packet([&](auto b) { return protocol::make_cmd_echo(b, probe->next_seq()); });
         batch.insert(batch.end(), p.begin(), p.end());
     }
-    std::vector<int> flooders;
+    std::vector<std::unique_ptr<TestClient>> flooders;
     {
         // The server finds the echoes and the whole flood waiting at once.
         HeldClock clock;
         clock.hold();
         probe->send_bytes(batch);
         for (int i = 0; i < flood; ++i)
-            flooders.push_back(test_support::connect_to_loopback(server_->port()));
+            flooders.push_back(connect());
         clock.release();
         for (std::size_t i = 0; i < echoes; ++i) {
             auto packet = probe->read_packet();
@@ -195,9 +194,6 @@ TEST_F(ConnectFloodTest, AConnectedClientIsAnsweredBetweenRoundsOfNewcomers)
         }
     }
     stop_server();
-    for (int fd : flooders)
-        if (fd >= 0)
-            close(fd);
 
     auto log = log_.str();
     auto gaps = accepts_before_each_echo(log.substr(log.find("] login")));
