@@ -1,5 +1,6 @@
 // Clients that misbehave on purpose: silent or unfinished connections, a full house, a flood of
-// requests, no descriptors left. Each case checks that a well-behaved client is still served.
+// requests or of connects, no descriptors left. Each case checks that a well-behaved client is
+// still served.
 #include "crowding.h"
 
 #include "clocks.h"
@@ -9,6 +10,16 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace testserver_test {
 namespace {
@@ -82,6 +93,114 @@ TEST_F(FloodTest, AFloodIsAnsweredInTurnsAndDoesNotHoldUpTheStop)
     ASSERT_NE(echo_at, std::string::npos);
     EXPECT_LE(occurrences(log.substr(0, echo_at), "] search"), 100u);
     EXPECT_LT(occurrences(log, "] search"), 1000u);
+}
+
+// The core's clock stopped at one time. While it is held, whoever reads it waits until it is let
+// go (a minute at most), so the server stands still at its next look at the time while the test
+// lines up what it will find there.
+class HeldClock {
+public:
+    HeldClock()
+    {
+        platform::set_clock([gate = gate_, at = platform::now()] {
+            std::unique_lock lock(gate->mutex);
+            gate->let_go.wait_for(lock, std::chrono::minutes(1), [&] { return !gate->held; });
+            return at;
+        });
+    }
+    ~HeldClock()
+    {
+        release();
+        platform::set_clock({});
+    }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+
+    void hold() { set_held(true); }
+    void release() { set_held(false); }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable let_go;
+        bool held = false;
+    };
+
+    void set_held(bool held)
+    {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->held = held;
+        }
+        gate_->let_go.notify_all();
+    }
+
+    // Shared with the clock function, which the server's thread may still call after this is gone.
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// From the server's log: how many newcomers it took in before each answer to an echo.
+std::vector<std::size_t> accepts_before_each_echo(const std::string& log)
+{
+    std::vector<std::size_t> gaps;
+    std::size_t accepts = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with("] connected") || line.starts_with("refused a client")) {
+            ++accepts;
+        } else if (line.ends_with("] echo")) {
+            gaps.push_back(accepts);
+            accepts = 0;
+        }
+    }
+    return gaps;
+}
+
+// A full house of 16 that takes 8 newcomers a round and logs every connection and request.
+class ConnectFloodTest : public VerboseServerFixture {
+protected:
+    testserver::ServerOptions options() const override
+    {
+        auto o = VerboseServerFixture::options();
+        o.max_clients = 16;
+        o.accepts_per_round = 8;
+        return o;
+    }
+};
+
+TEST_F(ConnectFloodTest, AConnectedClientIsAnsweredBetweenRoundsOfNewcomers)
+{
+    constexpr int flood = 200;
+    constexpr std::size_t echoes = 12; // three turns of requests
+    auto probe = logged_in(sh01);
+    Bytes batch;
+    for (std::size_t i = 0; i < echoes; ++i) {
+        auto p = protocol::build_packet([&](auto b) { return protocol::make_cmd_echo(b, probe->next_seq()); });
+        batch.insert(batch.end(), p.begin(), p.end());
+    }
+    std::vector<std::unique_ptr<TestClient>> flooders;
+    {
+        // The server finds the echoes and the whole flood waiting at once.
+        HeldClock clock;
+        clock.hold();
+        probe->send_bytes(batch);
+        for (int i = 0; i < flood; ++i)
+            flooders.push_back(connect());
+        clock.release();
+        for (std::size_t i = 0; i < echoes; ++i) {
+            auto packet = probe->read_packet();
+            ASSERT_TRUE(packet) << "dropped after " << i << " answers";
+            EXPECT_EQ(Answer{{*packet}}.result().cmd, protocol::cmd_echo);
+        }
+    }
+    stop_server();
+
+    auto log = log_.str();
+    auto gaps = accepts_before_each_echo(log.substr(log.find("] login")));
+    ASSERT_EQ(gaps.size(), echoes);
+    EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), 8u) << ::testing::PrintToString(gaps);
+    EXPECT_GE(std::accumulate(gaps.begin(), gaps.end(), std::size_t{0}), 16u)
+        << "the flood was still waiting while the echoes were answered";
 }
 
 // The descriptor limit that leaves exactly `free` descriptor numbers unused in this process.

@@ -18,7 +18,6 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
-#include <unordered_map>
 
 namespace testserver {
 namespace {
@@ -46,10 +45,8 @@ struct Server::Connection {
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;
     std::size_t sent = 0; // bytes of out already written
-    Clock connected = 0;
     Clock last_input = 0;
     Clock packet_started = 0; // when the unfinished packet at the front of in began; 0: none
-    bool ever_logged_in = false;
     bool had_turn = false;
     bool backlog = false;     // whole requests wait in `in`; the connection is in the turn queue
     bool held_back = false;   // requests were left over from its last turn
@@ -93,7 +90,7 @@ Server::Server(Store& store, const PlaceNames& places, ServerOptions options, st
 
 Server::~Server()
 {
-    for (auto& c : connections_)
+    for (const auto& [_, c] : connections_)
         close(c->fd);
     close(listen_fd_);
     close(wake_read_);
@@ -142,7 +139,7 @@ void Server::run()
                 accept_ready = true;
             } else if (auto* c = static_cast<Connection*>(event.data.ptr); !take_in(*c, event.events, now)) {
                 // epoll names a descriptor once per call, so no later event of this batch is its.
-                drop(index_of(*c), "disconnected");
+                drop(*c, "disconnected");
             }
         }
         if (accept_ready)
@@ -151,9 +148,9 @@ void Server::run()
         std::vector<Connection*> gone;
         sweep(now, gone);
         for (auto* c : gone)
-            drop(index_of(*c), "disconnected");
+            drop(*c, "disconnected");
     }
-    for (auto& c : connections_)
+    for (const auto& [_, c] : connections_)
         close(c->fd);
     connections_.clear();
     queue_ = {};
@@ -200,7 +197,7 @@ void Server::take_turns(Clock now)
         if (!c)
             break;
         if (!take_turn(*c, now))
-            drop(index_of(*c), "disconnected");
+            drop(*c, "disconnected");
         else if (c->backlog)
             again.push_back(c);
     }
@@ -238,7 +235,7 @@ void Server::sweep(Clock now, std::vector<Connection*>& gone)
     if (platform::milliseconds_between(now, last_sweep_) < sweep_ms())
         return;
     last_sweep_ = now;
-    for (const auto& c : connections_)
+    for (const auto& [_, c] : connections_)
         if (!within_deadlines(*c, now) && std::find(gone.begin(), gone.end(), c.get()) == gone.end())
             gone.push_back(c.get());
 }
@@ -265,55 +262,24 @@ bool Server::within_deadlines(const Connection& c, Clock now) const
     return c.backlog || platform::milliseconds_between(now, c.last_input) <= options_.idle_deadline.count();
 }
 
-std::size_t Server::index_of(const Connection& c) const
+void Server::drop(Connection& c, const std::string& why)
 {
-    auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& p) { return p.get() == &c; });
-    return static_cast<std::size_t>(it - connections_.begin());
-}
-
-void Server::drop(std::size_t index, const std::string& why)
-{
-    log_line(connections_[index].get(), why);
-    queue_.remove(connections_[index].get());
-    close(connections_[index]->fd);
-    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+    log_line(&c, why);
+    // Only a connection with requests to answer can be in the queue.
+    if (c.backlog)
+        queue_.remove(&c);
+    room_.left(&c);
+    close(c.fd);
+    connections_.erase(&c);
 }
 
 bool Server::make_room(Clock now)
 {
-    Connection* c = room_giver(now);
+    Connection* c = room_.giver(now);
     if (!c)
         return false;
-    drop(index_of(*c), "dropped to make room for a newcomer");
+    drop(*c, "dropped to make room for a newcomer");
     return true;
-}
-
-// Connections that never logged in cost an attacker nothing, so the oldest of them gives way
-// first, once it has had the time a login takes. Next, one account holding many connections
-// must not lock everyone else out: the longest silent connection of the account with the most
-// goes. A newcomer that has not logged in yet gives way last, and a full house of different
-// accounts turns the newcomer away.
-Server::Connection* Server::room_giver(Clock now) const
-{
-    constexpr std::int64_t login_grace_ms = 2'000;
-    Connection* young = nullptr;
-    for (const auto& c : connections_)
-        if (!c->ever_logged_in) {
-            if (platform::milliseconds_between(now, c->connected) > login_grace_ms)
-                return c.get();
-            young = young ? young : c.get();
-        }
-    std::unordered_map<std::int32_t, std::size_t> held;
-    std::int32_t most = 0;
-    for (const auto& c : connections_)
-        if (auto id = c->session.user_id; id && ++held[id] > held[most])
-            most = id;
-    Connection* silent = nullptr;
-    if (held[most] > 1)
-        for (const auto& c : connections_)
-            if (c->session.user_id == most && (!silent || c->last_input < silent->last_input))
-                silent = c.get();
-    return silent ? silent : young;
 }
 
 // Out of descriptors, accept() fails whether a client waits or not. The reserve descriptor is
@@ -341,26 +307,33 @@ bool Server::accept_with_reserve(Clock now)
     return true;
 }
 
+// A few newcomers per round: the rest wait in the listen backlog, which epoll reports again at
+// once, while the requests of those already connected are answered.
 void Server::accept_clients(Clock now)
 {
-    for (;;) {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR)
-                continue;
-            if ((errno == EMFILE || errno == ENFILE) && accept_with_reserve(now))
-                continue;
+    for (std::size_t n = 0; n < std::max<std::size_t>(options_.accepts_per_round, 1); ++n)
+        if (!accept_client(now))
             return;
-        }
-        if (connections_.size() >= options_.max_clients && !make_room(now)) {
-            close(fd);
-            log_line(nullptr, "refused a client: too many connections");
-            continue;
-        }
-        add_connection(fd, addr, now);
+}
+
+// False when no client was waiting.
+bool Server::accept_client(Clock now)
+{
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int fd;
+    do
+        fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return (errno == EMFILE || errno == ENFILE) && accept_with_reserve(now);
+    if (connections_.size() >= options_.max_clients && !make_room(now)) {
+        close(fd);
+        log_line(nullptr, "refused a client: too many connections");
+        return true;
     }
+    add_connection(fd, addr, now);
+    return true;
 }
 
 void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
@@ -371,7 +344,6 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     c->fd = fd;
     c->session.id = ++next_session_;
     c->session.peer = peer_name(addr);
-    c->connected = now;
     c->last_input = now;
     c->events = EPOLLIN;
     epoll_event ev{EPOLLIN, {.ptr = c.get()}};
@@ -380,10 +352,12 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
         return;
     }
     log_line(c.get(), "connected");
-    connections_.push_back(std::move(c));
+    auto& added = *c;
+    connections_.emplace(&added, std::move(c));
+    room_.arrived(&added, now);
     // A client sends its login right after connecting: read now, it is answered this round.
-    if (!take_in(*connections_.back(), EPOLLIN, now))
-        drop(connections_.size() - 1, "disconnected");
+    if (!take_in(added, EPOLLIN, now))
+        drop(added, "disconnected");
 }
 
 bool Server::receive(Connection& c, Clock now)
@@ -395,6 +369,7 @@ bool Server::receive(Connection& c, Clock now)
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     c.last_input = now;
+    room_.heard_from(&c);
     c.in.insert(c.in.end(), chunk.begin(), chunk.begin() + n);
     if (c.in.size() > options_.max_receive_buffer) {
         log_line(&c, "dropped: too much unprocessed input");
@@ -412,6 +387,7 @@ bool Server::process(Connection& c, Clock now)
     std::optional<std::span<const std::uint8_t>> packet;
     while ((packet = protocol::first_packet(bytes.subspan(at))) && answered < turn && !stop_requested_.load()) {
         RequestHandler::Outcome outcome;
+        auto account = c.session.user_id;
         try {
             outcome = handler_.handle(c.session, *packet, c.out);
         } catch (const std::exception& e) {
@@ -421,7 +397,8 @@ bool Server::process(Connection& c, Clock now)
         log_line(&c, outcome.log);
         if (!outcome.well_formed)
             return false;
-        c.ever_logged_in = c.ever_logged_in || c.session.user_id != 0;
+        if (c.session.user_id != account)
+            room_.logged_in(&c, c.session.user_id);
         at += packet->size();
         ++answered;
         // Checked per request, so one batch of small requests cannot pile up huge answers.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "request_handler.h"
+#include "room_givers.h"
 #include "turn_queue.h"
 
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace testserver {
@@ -25,7 +27,7 @@ struct ServerOptions {
     // A client whose unprocessed bytes grow past this is dropped.
     std::size_t max_receive_buffer = std::size_t{1} << 20;
     // At the cap a newcomer takes the place of a connection that never logged in, or of the
-    // longest silent connection of the account that holds the most (see make_room).
+    // longest silent connection of the account that holds the most (see RoomGivers).
     std::size_t max_clients = 1000;
     // A connection that stays inside one packet this long, or sends nothing at all this long, is
     // dropped; a real client polls every few seconds.
@@ -37,6 +39,9 @@ struct ServerOptions {
     // newcomers: however many clients have requests piled up, a newcomer waits for this many
     // turns at most.
     std::size_t turns_per_round = 32;
+    // Newcomers taken in per round: a flood of connects holds up those already connected by
+    // this many accepts at most; the rest wait in the listen backlog for the next round.
+    std::size_t accepts_per_round = 32;
 };
 
 // Serves many clients at once from one thread: one epoll loop over the listening socket, a
@@ -64,10 +69,10 @@ private:
     using Clock = double; // the core's date-time
 
     void accept_clients(Clock now);
+    bool accept_client(Clock now);
     bool accept_with_reserve(Clock now);
     void add_connection(int fd, const sockaddr_storage& addr, Clock now);
     bool make_room(Clock now);
-    Connection* room_giver(Clock now) const;
     void take_turns(Clock now);
     // Each returns false when the connection has to go.
     bool take_in(Connection& c, std::uint32_t events, Clock now);
@@ -81,8 +86,7 @@ private:
     std::int64_t sweep_ms() const;
     bool within_deadlines(const Connection& c, Clock now) const;
     int wait_ms(Clock now) const;
-    std::size_t index_of(const Connection& c) const;
-    void drop(std::size_t index, const std::string& why);
+    void drop(Connection& c, const std::string& why);
     void log_line(const Connection* c, const std::string& text);
 
     RequestHandler handler_;
@@ -96,8 +100,9 @@ private:
     std::uint16_t port_ = 0;
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
-    std::vector<std::unique_ptr<Connection>> connections_; // oldest first
-    TurnQueue<Connection> queue_;                          // those with whole requests to answer
+    std::unordered_map<const Connection*, std::unique_ptr<Connection>> connections_;
+    TurnQueue<Connection> queue_; // those with whole requests to answer
+    RoomGivers<Connection> room_;
     Clock last_sweep_ = 0;
 };
 

@@ -6,11 +6,12 @@
 
 namespace testserver {
 
-// Whose requests are answered next. A connection that has never had a turn goes first, so a
-// newcomer's login is not queued behind what others have piled up; then connections that sent
-// something after being answered in full; connections with requests left over from their last
-// turn get every other turn, so neither kind waits long for the other. Each connection is in
-// the queue at most once.
+// Whose requests are answered next. Three kinds of connections take turns, one of each kind in
+// order and an empty kind skipped: newcomers that have never had a turn, so a login is not
+// queued behind what others have piled up; connections that sent something after being
+// answered in full; and connections with requests left over from their last turn. However many
+// wait in one kind, the others wait for one turn of it at a time. Each connection is in the
+// queue at most once.
 template <class T> class TurnQueue {
 public:
     enum class Lane { fresh, ready, waiting };
@@ -20,20 +21,16 @@ public:
     // The next in turn, taken out of the queue; nullptr when the queue is empty.
     T* next()
     {
-        auto& waiting = lane(Lane::waiting);
-        std::deque<T*>* from = &waiting;
-        if (!(waiting_next_ && !waiting.empty()))
-            for (auto& l : lanes_)
-                if (!l.empty()) {
-                    from = &l;
-                    break;
-                }
-        if (from->empty())
-            return nullptr;
-        waiting_next_ = from != &waiting;
-        T* item = from->front();
-        from->pop_front();
-        return item;
+        for (std::size_t i = 0; i < lanes_.size(); ++i) {
+            auto& lane = lanes_[(turn_ + i) % lanes_.size()];
+            if (!lane.empty()) {
+                turn_ = (turn_ + i + 1) % lanes_.size();
+                T* item = lane.front();
+                lane.pop_front();
+                return item;
+            }
+        }
+        return nullptr;
     }
 
     void remove(const T* item)
@@ -51,10 +48,8 @@ public:
     }
 
 private:
-    std::deque<T*>& lane(Lane l) { return lanes_[static_cast<std::size_t>(l)]; }
-
     std::array<std::deque<T*>, 3> lanes_;
-    bool waiting_next_ = false;
+    std::size_t turn_ = 0; // the lane looked at first
 };
 
 } // namespace testserver
