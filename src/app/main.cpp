@@ -1,12 +1,14 @@
 // The desktop client: the look, the bridge between the core's waits and Qt's event loop,
 // the data module and the main window, which logs in on its first tick.
 #include "app/client_program.h"
+#include "platform/no_core_dumps.h"
 #include "ui/main/frm_main.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::forbid_core_dumps();
     QApplication app(argc, argv);
     app::ClientProgram program(app);
     if (!program.may_run())

@@ -97,8 +97,8 @@ public:
     // asked since the failures began: the user is told once, not at every city change.
     bool settings_failure_untold();
 
-    // The kept password, answered later (empty when none is kept or the store gives no answer
-    // in time); none of these waits for the credential store.
+    // The kept password, answered later, however late the store answers (empty when none is
+    // kept or the store cannot give it); none of these waits for the credential store.
     void remembered_password(std::function<void(const std::string&)> answer);
     void remember_password(const std::string& pass);
     void forget_password();

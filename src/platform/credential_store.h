@@ -17,8 +17,9 @@ public:
 
     virtual ~CredentialStore() = default;
 
-    // Answers with the secret under key, or none when nothing is stored there, the store cannot
-    // be reached or gave no answer in time.
+    // Answers with the secret under key, or none when nothing is stored there or the store
+    // cannot be reached or refused. A store that first asks its user answers once the user has
+    // answered, however late: nobody waits for a read.
     virtual void read(const std::string& key, ReadAnswer answer) = 0;
     // Keeps secret under key. Answers (when answer is given) whether the store took it; false
     // also when it gave no answer in time, although it may still take it later.

@@ -23,9 +23,9 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, int timeout_ms
 }
 
 // A keyring that is locked or new first asks the user, who may take any time or never answer;
-// so whichever comes first answers, the job's end or the time-out. The job then runs on by
-// itself and deletes itself when it ends: the keyring still works on it, and a job freed
-// before that would be called back after its end.
+// so whichever comes first answers, the job's end or the time-out (when there is one). The job
+// then runs on by itself and deletes itself when it ends: the keyring still works on it, and a
+// job freed before that would be called back after its end.
 void KeychainCredentialStore::start(QKeychain::Job* job, const std::string& key, std::function<void()> finished,
                                     std::function<void()> timed_out)
 {
@@ -37,22 +37,24 @@ void KeychainCredentialStore::start(QKeychain::Job* job, const std::string& key,
         if (!std::exchange(*answered, true))
             finished();
     });
-    QTimer::singleShot(timeout_ms_, answers_.get(), [answered, timed_out] {
-        if (!std::exchange(*answered, true))
-            timed_out();
-    });
+    if (timed_out)
+        QTimer::singleShot(timeout_ms_, answers_.get(), [answered, timed_out] {
+            if (!std::exchange(*answered, true))
+                timed_out();
+        });
     job->start();
 }
 
+// A read has no time-out: nobody waits for it, and after a reboot the keyring is unlocked only
+// once the user has typed its password, which may well take longer than any bound.
 void KeychainCredentialStore::read(const std::string& key, ReadAnswer answer)
 {
     auto* job = new QKeychain::ReadPasswordJob(service_);
-    start(
-        job, key,
-        [job, answer] {
-            answer(job->error() == QKeychain::NoError ? std::optional(job->textData().toStdString()) : std::nullopt);
-        },
-        [answer] { answer(std::nullopt); });
+    start(job, key,
+          [job, answer] {
+              answer(job->error() == QKeychain::NoError ? std::optional(job->textData().toStdString()) : std::nullopt);
+          },
+          {});
 }
 
 void KeychainCredentialStore::write(const std::string& key, const std::string& secret, WriteAnswer answer)

@@ -15,7 +15,8 @@ namespace ui {
 
 // Secrets in the desktop's keyring (Secret Service, Windows Credential Manager, macOS
 // Keychain) under one service name. Calls return at once; the answers come from the Qt event
-// loop of the caller's thread, at the latest after the time-out.
+// loop of the caller's thread: a read's when the keyring answers, however late; a write's or
+// a removal's at the latest after the time-out.
 class KeychainCredentialStore final : public platform::CredentialStore {
 public:
     static constexpr int default_timeout_ms = 3000;
@@ -27,6 +28,7 @@ public:
     void remove(const std::string& key, WriteAnswer answer = {}) override;
 
 private:
+    // timed_out empty: the call waits for the keyring however long it takes.
     void start(QKeychain::Job* job, const std::string& key, std::function<void()> finished,
                std::function<void()> timed_out);
 

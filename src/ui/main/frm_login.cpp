@@ -63,6 +63,7 @@ void TFrm_login::FormCreate()
     pass_kept_ = settings.value("login_save_pass") == "1";
     ui_->chkPass->setChecked(pass_kept_);
     ui_->chkLogin->setChecked(settings.value("login_save_login") == "1");
+    connect(ui_->Edit2, &QLineEdit::textEdited, this, [this] { pass_typed_ = true; });
     if (pass_kept_)
         dm_.remembered_password([self = QPointer(this)](const std::string& pass) {
             if (self)
@@ -73,7 +74,7 @@ void TFrm_login::FormCreate()
 void TFrm_login::take_kept_password(const std::string& pass)
 {
     kept_pass_ = pass;
-    if (!ui_->Edit2->text().isEmpty() || pass.empty())
+    if (pass_typed_ || !ui_->Edit2->text().isEmpty() || pass.empty())
         return;
     ui_->Edit2->setText(QString::fromStdString(pass));
     if (isActiveWindow())

@@ -56,6 +56,9 @@ private:
     // "记住密码" was ticked when the dialog opened, and the password the store answered with.
     bool pass_kept_ = false;
     std::string kept_pass_;
+    // The user has typed in the password field, even if it is empty again: a late answer of
+    // the store must not run into what the user is typing.
+    bool pass_typed_ = false;
     // Created at the first test login and reused with its state by the next.
     std::unique_ptr<TFrm_search_station> Frm_search_station_login;
 };

@@ -17,7 +17,8 @@ class TFrm_Car;
 namespace ui {
 
 // Adds or edits one vehicle of the user's account on the server; the plate's province and
-// letter, the type and the load are offered in popup grids. Accepted after a successful save.
+// letter, the type and the load are offered in popup grids. Accepted after a save that
+// succeeded or whose answer was lost (see save_record).
 class TFrm_Car : public QDialog {
     Q_OBJECT
 public:

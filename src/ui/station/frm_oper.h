@@ -19,8 +19,8 @@ namespace ui {
 
 struct PersonInputs;
 
-// Adds or edits one operator of the user's account on the server. Accepted after a
-// successful save.
+// Adds or edits one operator of the user's account on the server. Accepted after a save
+// that succeeded or whose answer was lost (see save_record).
 class TFrm_oper : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/station/frm_record_list.h"
 
+#include "ui/common/message_box.h"
 #include "ui/station/blank_row.h"
 
 #include "ui_frm_record_list.h"
@@ -58,9 +59,15 @@ void TFrm_record_list::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &TFrm_record_list::do_search);
 }
 
+// A list that could not be read stays as it was: nothing says the records are gone.
 void TFrm_record_list::do_search()
 {
-    const QStringList lines = reply_lines(actions_.call(layout_.list_action, actions_.user_id_text()));
+    const ActionReply reply = actions_.call(layout_.list_action, actions_.user_id_text());
+    if (!reply.text) {
+        show_info(reply.failure_report(QStringLiteral("读取")));
+        return;
+    }
+    const QStringList lines = reply_lines(*reply.text);
     auto* grid = ui_->StringGrid1;
     if (lines.isEmpty()) {
         show_blank_row(*grid);
@@ -111,8 +118,13 @@ void TFrm_record_list::Button2Click()
     const auto s = selected();
     if (!s)
         return;
-    actions_.call(layout_.delete_action, s->cells[0]);
-    do_search();
+    // The server's answer to a delete is never shown: the reloaded list tells. A delete that
+    // never left changed nothing; one whose answer was lost may have, so the list is read again.
+    const ActionReply reply = actions_.call(layout_.delete_action, s->cells[0]);
+    if (!reply.text)
+        show_info(reply.failure_report(QStringLiteral("删除")));
+    if (reply.text || reply.outcome_unknown())
+        do_search();
 }
 
 void TFrm_record_list::Button3Click()

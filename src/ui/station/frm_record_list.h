@@ -42,8 +42,9 @@ struct SelectedRecord {
 };
 
 // A list dialog of the user's records on the server (operators, drivers, vehicles): loads
-// its list when first activated, and again after every successful add or edit and after
-// every delete. What adding and editing open is the kind's own.
+// its list when first activated, and again after every add or edit that may have saved and
+// after every delete that may have been carried out. A list that cannot be read is told and
+// kept as shown. What adding and editing open is the kind's own.
 class TFrm_record_list : public QDialog {
     Q_OBJECT
 public:
@@ -55,7 +56,7 @@ protected:
     TFrm_record_list(datamodule::TDM& dm, RecordListLayout layout, QWidget* parent);
 
     // Opens the kind's edit dialog, empty (selected none) or filled from the row; true when
-    // a record was saved.
+    // a record was saved, or may have been (its answer was lost).
     virtual bool edit_record(const SelectedRecord* selected) = 0;
 
     RecordActions& actions() { return actions_; }

@@ -3,6 +3,7 @@
 #include "datamodule/tdm.h"
 #include "protocol/client.h"
 #include "protocol/requests.h"
+#include "ui/common/failure_text.h"
 #include "ui/common/typed_text.h"
 
 #include <array>
@@ -24,10 +25,21 @@ int RecordActions::user_id() const
     return whole_number_or_0(user_id_text());
 }
 
-QString RecordActions::call(const QString& action, const QString& p1, const QString& p2)
+QString ActionReply::failure_report(const QString& what) const
 {
-    dm_.client().data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(), "", timeout_ms);
-    return QString::fromStdString(dm_.client().data_action_result());
+    return what + failure_text(failure);
+}
+
+// The data-action text is whole only once the answer came: it is emptied when a request is
+// sent, and what arrived of a lost answer is no list.
+ActionReply RecordActions::call(const QString& action, const QString& p1, const QString& p2)
+{
+    auto& client = dm_.client();
+    const protocol::WaitResult r =
+        client.data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(), "", timeout_ms);
+    if (!r)
+        return {std::nullopt, r.failure()};
+    return {QString::fromStdString(client.data_action_result())};
 }
 
 bool RecordActions::fits(const QString& action, const QString& p1, const QString& p2)

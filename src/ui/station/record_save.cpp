@@ -23,9 +23,13 @@ bool save_record(RecordActions& actions, const QString& action, const QStringLis
         plain_box(QStringLiteral("输入的内容太长，请缩短后再保存！"));
         return false;
     }
-    const QString reply = actions.call(action, line, old_key);
-    plain_box(reply);
-    return reply.contains(QStringLiteral("成功"));
+    const ActionReply reply = actions.call(action, line, old_key);
+    if (!reply.text) {
+        plain_box(reply.failure_report(QStringLiteral("保存")));
+        return reply.outcome_unknown();
+    }
+    plain_box(*reply.text);
+    return reply.text->contains(QStringLiteral("成功"));
 }
 
 } // namespace ui

@@ -4,12 +4,16 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QList>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,12 +54,32 @@ bool remove(ui::KeychainCredentialStore& store, const std::string& key)
     return wait_for(answer);
 }
 
-// A Secret Service that takes every call and never answers, as a keyring does while it waits
-// for its user to unlock or set it up.
-class SilentSecretService final : public QDBusVirtualObject {
+// A Secret Service that takes every call and answers none, as a keyring does while it waits for
+// its user to unlock or set it up, until the test lets it answer: then it refuses each call, as
+// when the user dismissed its prompt.
+class WaitingSecretService final : public QDBusVirtualObject {
 public:
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection&) override
+    {
+        held_.push_back(call);
+        if (answering_)
+            answer_held();
+        return true;
+    }
     QString introspect(const QString&) const override { return {}; }
+
+    // Answers what it holds, and from now on every call at once.
+    void answer_held()
+    {
+        answering_ = true;
+        for (const auto& call : std::exchange(held_, {}))
+            QDBusConnection::sessionBus().send(
+                call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("dismissed")));
+    }
+
+private:
+    QList<QDBusMessage> held_;
+    bool answering_ = false;
 };
 
 bool silent_keyring()
@@ -97,20 +121,26 @@ TEST(KeychainCredentialStore, KeysAndServicesAreKeptApart)
     remove(store, "b");
 }
 
-// Every call answers by the time-out, as a failure, though the keyring never does.
-TEST(KeychainCredentialStore, AKeyringThatNeverAnswersIsGivenUpAfterTheTimeOut)
+// Writes and removals are given up after the time-out, while the keyring still waits for its
+// user; a read waits for the keyring's answer, however late.
+TEST(KeychainCredentialStore, AReadWaitsForTheKeyringAndWritesAreGivenUpAfterTheTimeOut)
 {
     if (!silent_keyring())
-        GTEST_SKIP() << "runs on a bus whose Secret Service never answers";
-    SilentSecretService service;
+        GTEST_SKIP() << "runs on a bus whose Secret Service the test plays";
+    WaitingSecretService service;
     auto bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/"), &service, QDBusConnection::SubPath));
 
     ui::KeychainCredentialStore store(fresh_service(), 200);
-    EXPECT_EQ(read(store, "login_user_pass"), std::nullopt);
+    std::optional<std::optional<std::string>> late;
+    store.read("login_user_pass", [&](std::optional<std::string> secret) { late = std::move(secret); });
     EXPECT_FALSE(write(store, "login_user_pass", "secret"));
     EXPECT_FALSE(remove(store, "login_user_pass"));
+    EXPECT_FALSE(late.has_value()) << "the read was given up with the write, started after it";
+
+    service.answer_held();
+    EXPECT_EQ(wait_for(late), std::nullopt);
 }
 
 int main(int argc, char** argv)

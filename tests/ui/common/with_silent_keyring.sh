@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs a program on a private session bus whose Secret Service the program itself plays and
-# never answers, in a home folder of its own. Exit 77 (skipped) without the tools.
+# Runs a program on a private session bus whose Secret Service the program itself plays, silent
+# until the program lets it answer, in a home folder of its own. Exit 77 (skipped) without the
+# tools.
 command -v dbus-run-session >/dev/null || exit 77
 home=$(mktemp -d) || exit 1
 trap 'rm -rf "$home"' EXIT

@@ -169,6 +169,15 @@ TEST_F(LoginDialogTest, AKeyringThatDoesNotAnswerHoldsNeitherTheDialogNorTheLogi
         store.answer_held();
         EXPECT_EQ(child<QLineEdit>(&late, "Edit2")->text(), "sh01pass") << "filled when the answer comes";
     }
+    {
+        ui::TFrm_login retyping(dm);
+        retyping.show();
+        auto* pass = child<QLineEdit>(&retyping, "Edit2");
+        QTest::keyClicks(pass, "x");
+        QTest::keyClick(pass, Qt::Key_Backspace);
+        store.answer_held();
+        EXPECT_EQ(pass->text(), "") << "a late answer runs into nothing the user began to type";
+    }
 
     ui::TFrm_login dialog(dm);
     type(dialog, "sh01", "sh01pass");

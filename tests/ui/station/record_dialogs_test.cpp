@@ -1,5 +1,6 @@
 #include "scripted_records_server.h"
 
+#include "datamodule/tdm.h"
 #include "ui/common/message_box.h"
 #include "ui/station/frm_car.h"
 #include "ui/station/frm_car_list.h"
@@ -15,9 +16,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +179,89 @@ TEST(RecordLists, DeleteSendsTheKeyWithoutAskingAndReloadsEvenWhenRefused)
         EXPECT_TRUE(boxes.shown().empty());
     }
 }
+
+// What goes wrong on the line while a list loads, a record is saved or deleted.
+enum class Fault { line_down, answer_lost };
+enum class Act { load, save, remove };
+
+struct BadLine {
+    const char* name;
+    Fault fault;
+    Act act;
+    const char* report;
+    // The list is read again: the change may have been carried out.
+    bool reloads;
+};
+
+void PrintTo(const BadLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordsOnABadLine : public ::testing::TestWithParam<BadLine> {};
+
+// Nothing that failed blanks the list. A save or delete that never left changes nothing; one
+// whose answer was lost may have been carried out, so the list shows what the server holds.
+TEST_P(RecordsOnABadLine, TellsWhatHappenedAndKeepsTheListShown)
+{
+    const BadLine& c = GetParam();
+    LoadedList l(operators, QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\tpw\t\r\n"
+                                           "0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
+    l.server.answer("del_oper", QStringLiteral("删除成功"));
+    // What the server holds once the change is carried out.
+    l.server.answer("search_oper_list", QStringLiteral("0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
+    const auto loads = [&] { return count_of(l.server.requests(), "search_oper_list"); };
+    const int loads_before = loads();
+    auto& line = l.server.line();
+    if (c.fault == Fault::line_down) {
+        line.cut();
+        ASSERT_TRUE(ui_test::wait_until([&] { return !l.server.dm().client().connected(); }));
+    } else {
+        // The request reaches the server at once, its answer only after the wait has ended;
+        // a reload is answered right behind it.
+        constexpr int wait_ms = datamodule::TDM::request_timeout_ms;
+        line.slow(std::chrono::milliseconds(wait_ms + 300));
+        QTimer::singleShot(wait_ms - 1000, l.list.get(), [&line] { line.restore(); });
+    }
+
+    bool edit_stayed_open = false;
+    switch (c.act) {
+    case Act::load: search(*l.list); break;
+    case Act::save:
+        ui_test::when_modal_shown([&](QWidget* edit) {
+            type(*edit, "Edit5", "137");
+            click(*edit, "Button1");
+            edit_stayed_open = edit->isVisible();
+            if (edit_stayed_open)
+                click(*edit, "Button2");
+        });
+        click(*l.list, "Button3");
+        break;
+    case Act::remove: click(*l.list, "Button2"); break;
+    }
+
+    EXPECT_EQ(l.boxes.texts().join(" | ").toStdString(), c.report);
+    const bool sent = c.fault == Fault::answer_lost;
+    EXPECT_EQ(l.server.writes().size(), sent && c.act != Act::load ? 1u : 0u);
+    EXPECT_EQ(loads() - loads_before, int(sent && c.act == Act::load) + int(c.reloads));
+    EXPECT_EQ(edit_stayed_open, c.act == Act::save && !sent) << "a save that never left keeps the entries";
+    QStringList keys;
+    for (int r = 0; r < rows(*l.list); ++r)
+        keys << cell(*l.list, r, 0);
+    EXPECT_EQ(keys.join(",").toStdString(), c.reloads ? "0002" : "0001,0002");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordsOnABadLine,
+    ::testing::Values(
+        BadLine{"load_line_down", Fault::line_down, Act::load, "读取失败（网络连接中断，未能发送）", false},
+        BadLine{"save_line_down", Fault::line_down, Act::save, "保存失败（网络连接中断，未能发送）", false},
+        BadLine{"delete_line_down", Fault::line_down, Act::remove, "删除失败（网络连接中断，未能发送）", false},
+        BadLine{"load_answer_lost", Fault::answer_lost, Act::load, "读取失败（服务器没有及时回答，结果未知）", false},
+        BadLine{"save_answer_lost", Fault::answer_lost, Act::save, "保存失败（服务器没有及时回答，结果未知）", true},
+        BadLine{"delete_answer_lost", Fault::answer_lost, Act::remove, "删除失败（服务器没有及时回答，结果未知）",
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
 {

@@ -5,7 +5,7 @@
 namespace station_test {
 
 ScriptedRecordsServer::ScriptedRecordsServer()
-    : station_(std::make_unique<ui_test::Station>(peer_.port()))
+    : station_(std::make_unique<ui_test::Station>(line_.port()))
 {
     station_->dm().client().connect();
     station_->dm().client().user_info().set_text("User_id=1001\r\nUser_realname=上海浦东站");
