@@ -2,6 +2,7 @@
 
 #include "datamodule/tdm.h"
 #include "ui/common/message_box.h"
+#include "ui/station/data_action_reply.h"
 #include "ui/station/frm_my_path_edit.h"
 #include "ui/station/route_action.h"
 #include "ui/station/route_grid.h"
@@ -39,10 +40,15 @@ QString TFrm_my_path::user() const
     return QString::fromStdString(dm_.client().user());
 }
 
+// A list that could not be read stays as it was: nothing says the routes are gone.
 void TFrm_my_path::get_data()
 {
-    const QString reply = route_action(dm_, QStringLiteral("get_station_path"), user(), {}, {});
-    const int count = fill_route_grid(*ui_->StringGrid1, reply);
+    const ActionReply reply = data_action(dm_, QStringLiteral("get_station_path"), user());
+    if (!reply.text) {
+        show_info(reply.failure_report(QStringLiteral("读取")));
+        return;
+    }
+    const int count = fill_route_grid(*ui_->StringGrid1, *reply.text);
     ui_->Label_count->setText(QStringLiteral("共%1条").arg(count));
 }
 

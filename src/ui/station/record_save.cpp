@@ -19,7 +19,7 @@ void plain_box(const QString& text)
 bool save_record(RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
 {
     const QString line = join_record(fields);
-    if (!RecordActions::fits(action, line, old_key)) {
+    if (!data_action_fits(action, line, old_key)) {
         plain_box(QStringLiteral("输入的内容太长，请缩短后再保存！"));
         return false;
     }

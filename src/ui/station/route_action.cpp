@@ -1,10 +1,8 @@
 #include "ui/station/route_action.h"
 
 #include "datamodule/tdm.h"
-#include "protocol/requests.h"
 #include "ui/common/failure_text.h"
-
-#include <array>
+#include "ui/station/data_action_reply.h"
 
 namespace ui {
 namespace {
@@ -12,15 +10,6 @@ namespace {
 constexpr const char* change_route_action = "set_station_path";
 
 } // namespace
-
-QString route_action(datamodule::TDM& dm, const QString& action, const QString& p1, const QString& p2,
-                     const QString& p3)
-{
-    auto& client = dm.client();
-    client.data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(), p3.toStdString(),
-                                datamodule::TDM::request_timeout_ms);
-    return QString::fromStdString(client.data_action_result());
-}
 
 QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
 {
@@ -37,15 +26,7 @@ QString change_route(datamodule::TDM& dm, const QString& change, const QString& 
 
 bool route_change_fits(const QString& change, const QString& station, const QString& line)
 {
-    return route_action_fits(QString::fromLatin1(change_route_action), station, change, line);
-}
-
-bool route_action_fits(const QString& action, const QString& p1, const QString& p2, const QString& p3)
-{
-    std::array<std::uint8_t, protocol::TClient::request_buffer_size> buffer{};
-    const protocol::DataActionRequest request{action.toStdString(), p1.toStdString(), p2.toStdString(),
-                                              p3.toStdString()};
-    return protocol::make_cmd_data_action(buffer, 0, request).has_value();
+    return data_action_fits(QString::fromLatin1(change_route_action), station, change, line);
 }
 
 } // namespace ui

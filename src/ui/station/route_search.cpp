@@ -1,6 +1,7 @@
 #include "ui/station/route_search.h"
 
-#include "ui/station/route_action.h"
+#include "ui/common/message_box.h"
+#include "ui/station/data_action_reply.h"
 #include "ui/station/route_grid.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ bool refused(const RouteSearch& search)
 {
     if (refuse_typed(search.typed))
         return true;
-    if (!route_action_fits(search.action, search.p1, search.p2, {})) {
+    if (!data_action_fits(search.action, search.p1, search.p2)) {
         refuse_input(QStringLiteral("查询内容太长，请缩短后再查询！"), search.typed.front().field);
         return true;
     }
@@ -29,7 +30,12 @@ void search_routes(datamodule::TDM& dm, const RouteSearch& search, QTableWidget&
 {
     if (refused(search))
         return;
-    const int n = fill_route_grid(grid, route_action(dm, search.action, search.p1, search.p2, {}));
+    const ActionReply reply = data_action(dm, search.action, search.p1, search.p2);
+    if (!reply.text) {
+        show_info(reply.failure_report(QStringLiteral("查询")));
+        return;
+    }
+    const int n = fill_route_grid(grid, *reply.text);
     count.setText((n >= result_limit ? QStringLiteral("前%1条") : QStringLiteral("共%1条")).arg(n));
 }
 

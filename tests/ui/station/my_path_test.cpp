@@ -3,6 +3,7 @@
 #include "ui/common/message_box.h"
 #include "ui/station/frm_my_path.h"
 #include "ui/station/frm_my_path_edit.h"
+#include "ui/station/frm_path_search.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,23 @@ TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.back(), "删除失败（服务器没有及时回答，结果未知）");
     EXPECT_EQ(sent("set_station_path").size(), 1u);
+}
+
+// A list or a search that brought no answer says so and shows nothing in its place: an empty
+// grid would say that the station has no routes.
+TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
+{
+    const QString unknown = QStringLiteral("（服务器没有及时回答，结果未知）");
+    ui::ScriptedMessageBoxes boxes;
+    ui::TFrm_my_path list(station.dm());
+    EXPECT_EQ(boxes.texts(), QStringList{"读取失败" + unknown});
+    EXPECT_TRUE(child<QLabel>(&list, "Label_count")->text().isEmpty());
+
+    ui::TFrm_path_search search(station.dm());
+    child<QLineEdit>(&search, "Edit1")->setText("甲站");
+    click(search, "Button3");
+    EXPECT_EQ(boxes.texts().back(), "查询失败" + unknown);
+    EXPECT_TRUE(child<QLabel>(&search, "Label_count")->text().isEmpty());
 }
 
 TEST_F(OwnRoutes, AnEmptyListHasNothingToChangeOrDelete)
