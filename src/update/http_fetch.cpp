@@ -1,6 +1,4 @@
-#include "ui/update/http_get.h"
-
-#include <QEventLoop>
+#include "update/http_fetch.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -8,9 +6,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
-namespace ui {
+namespace update {
 namespace {
 
 // The transfer library and the dozen libraries it pulls in would cost every start of the
@@ -66,16 +63,11 @@ std::chrono::milliseconds allowance(const HttpLimits& limits, curl_off_t bytes)
     return limits.time_floor + limits.time_per_mib * ((std::max<curl_off_t>(bytes, 0) + mib - 1) / mib);
 }
 
-// What the transfer thread shares with the caller. Progress goes to the caller's thread as
-// queued calls on `relay`; those still queued when the relay goes are dropped with it.
+// One fetch as the transfer library's callbacks see it.
 struct Transfer {
     HttpLimits limits;
-    const std::atomic<bool>* cancel = nullptr;
-    // The caller's loop ended before the transfer did (the program is told to end, say): no
-    // one waits for the body any more.
-    std::atomic<bool> abandoned = false;
     HttpProgress* progress = nullptr;
-    QObject* relay = nullptr;
+    const std::function<bool()>* stop = nullptr;
     Clock::time_point start = Clock::now();
     std::string body;
     bool work_begun = false;
@@ -86,9 +78,10 @@ struct Transfer {
     template <typename Report> void report(Report report)
     {
         if (progress)
-            QMetaObject::invokeMethod(
-                relay, [p = progress, report] { report(*p); }, Qt::QueuedConnection);
+            report(*progress);
     }
+
+    bool stopped() const { return *stop && (*stop)(); }
 };
 
 std::size_t on_data(char* data, std::size_t, std::size_t size, void* user)
@@ -114,12 +107,11 @@ int on_connected(void* user, char*, char*, int, int)
 }
 
 // Called often while data flows and about once a second while it does not: the place where a
-// cancel or a passed time limit ends the transfer.
+// stop or a passed time limit ends the transfer.
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
-    if ((t->cancel && t->cancel->load()) || t->abandoned.load() ||
-        Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
+    if (t->stopped() || Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
         return 1;
     if (!t->work_begun && (total > 0 || now > 0)) {
         t->work_begun = true;
@@ -168,31 +160,21 @@ void perform(const CurlLibrary& lib, const std::string& url, Transfer& t)
 
 } // namespace
 
-std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress,
-                                    const std::atomic<bool>* cancel)
+std::optional<std::string> http_fetch(const std::string& url, const HttpLimits& limits, HttpProgress* progress,
+                                      const std::function<bool()>& stop)
 {
     const CurlLibrary* lib = curl_library();
     if (!lib)
         return std::nullopt;
-    if (progress)
-        progress->OnIdStatus(HttpStatus::resolving);
-    QEventLoop loop;
-    QObject relay;
     Transfer t;
     t.limits = limits;
-    t.cancel = cancel;
     t.progress = progress;
-    t.relay = &relay;
-    std::thread worker([&] {
-        perform(*lib, url, t);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    t.abandoned = true;
-    worker.join();
+    t.stop = &stop;
+    t.report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::resolving); });
+    perform(*lib, url, t);
     if (t.result != CURLE_OK || t.status < 200 || t.status > 299)
         return std::nullopt;
     return std::move(t.body);
 }
 
-} // namespace ui
+} // namespace update

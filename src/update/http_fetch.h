@@ -1,13 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace update {
 
 // Every request to the update server says who asks.
 inline constexpr const char* update_user_agent = "Mozilla/3.0 (compatible; QOR Client)";
@@ -25,6 +25,7 @@ struct HttpLimits {
 // The stages of a transfer that a progress window reports.
 enum class HttpStatus { resolving, connecting, connected };
 
+// Hears of a fetch's stages, on the thread that runs the fetch.
 class HttpProgress {
 public:
     virtual ~HttpProgress() = default;
@@ -34,12 +35,10 @@ public:
     virtual void OnIdWork(std::int64_t count) = 0;
 };
 
-// GETs url and returns the whole body; none on any failure: no connection, a status other
-// than 2xx, a body cut short or over the limit, the time limit passed, `cancel` set, or the
-// calling thread's event loops told to end (as when the program ends) before the body came. The
-// transfer runs on a thread of its own while the calling thread's event loop goes on, so its
-// windows stay responsive; `progress`, when given, hears of each stage on the calling thread.
-std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress = nullptr,
-                                    const std::atomic<bool>* cancel = nullptr);
+// GETs url on the calling thread and returns the whole body; none on any failure: no
+// connection, a status other than 2xx, a body cut short or over the limit, the time limit
+// passed, or `stop` (asked often while the fetch runs) saying so.
+std::optional<std::string> http_fetch(const std::string& url, const HttpLimits& limits,
+                                      HttpProgress* progress = nullptr, const std::function<bool()>& stop = {});
 
-} // namespace ui
+} // namespace update

@@ -1,12 +1,12 @@
-#include "ui/update/signature.h"
+#include "update/public_key.h"
 
-#include "ui/update/update_key.h"
+#include "update/update_key.h"
 
-namespace ui {
+namespace update {
 
-std::string_view update_public_key()
+std::string_view public_key_hex()
 {
     return update_key_hex;
 }
 
-} // namespace ui
+} // namespace update

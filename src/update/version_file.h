@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 
-namespace ui {
+namespace update {
 
 // What the update server's version file says: the latest version and the changes it brings.
 struct VersionFile {
-    QString latest;
+    std::string latest;
     // Every line after the first, each followed by CR LF.
-    QString changes;
+    std::string changes;
 };
 
-// Line 1 names the version: the ten characters from its first "20" (from the line's start
-// when it has none). Lines end at CR LF, LF or CR.
-VersionFile parse_version_file(const QString& text);
+// Reads the version file's text (UTF-8). Line 1 names the version: at most ten characters from
+// its first "20" (from the line's start when it has none); whether they make a version date is
+// for the caller to ask (version_date.h). Lines end at CR LF, LF or CR.
+VersionFile parse_version_file(std::string_view text);
 
-} // namespace ui
+} // namespace update

@@ -5,7 +5,8 @@
 //                                                         file as the release of that version
 // The public key (64 hex digits) goes into the client's build as FREIGHT_UPDATE_PUBLIC_KEY; the
 // version is the date the version file's first line names (YYYY-MM-DD).
-#include "ui/update/release_signature.h"
+#include "update/release_signature.h"
+#include "update/version_date.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-using ui::SecretKey;
+using update::SecretKey;
 
 std::optional<std::string> read_file(const std::string& path)
 {
@@ -85,7 +86,7 @@ int keygen(const std::string& key_path)
 
 int sign(const std::string& key_path, const std::string& file, const std::string& version)
 {
-    if (!ui::is_version_date(version)) {
+    if (!update::is_version_date(version)) {
         std::cerr << "not a version date (YYYY-MM-DD): " << version << '\n';
         return 2;
     }
@@ -95,7 +96,7 @@ int sign(const std::string& key_path, const std::string& file, const std::string
         std::cerr << "cannot read " << (sk ? file : key_path) << '\n';
         return 1;
     }
-    std::string sig = ui::sign_release(version, *content, *sk);
+    std::string sig = update::sign_release(version, *content, *sk);
     sodium_memzero(sk->data(), sk->size());
     return write_file(file + ".sig", O_TRUNC, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(), 0644) ? 0
                                                                                                                     : 1;

@@ -27,8 +27,9 @@ void TfrmProgress::reject()
     QDialog::reject();
 }
 
-void TfrmProgress::OnIdStatus(HttpStatus status)
+void TfrmProgress::OnIdStatus(update::HttpStatus status)
 {
+    using update::HttpStatus;
     switch (status) {
     case HttpStatus::resolving: ui_->lblPrompt->setText(QStringLiteral("正在查找主机...")); break;
     case HttpStatus::connecting: ui_->lblPrompt->setText(QStringLiteral("正在连接主机...")); break;

@@ -255,7 +255,7 @@ TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
 // Takes a picture of itself once half of the download is in, and notes each status text.
 class WatchedProgress : public ui::TfrmProgress {
 public:
-    void OnIdStatus(ui::HttpStatus status) override
+    void OnIdStatus(update::HttpStatus status) override
     {
         TfrmProgress::OnIdStatus(status);
         statuses << ui_test::child<QLabel>(this, "lblPrompt")->text();
@@ -323,7 +323,7 @@ TEST_F(HostileServer, OversizedBodiesAreRefusedEarly)
     const ui::UpdateLimits limits;
     struct Case {
         const char* path;
-        ui::HttpLimits limits;
+        update::HttpLimits limits;
     } cases[] = {{"/QOR/QOR.exe.sig", limits.signature}, {"/QOR/Version.txt", limits.version}};
     for (const auto& c : cases)
         for (bool announced : {true, false}) {
@@ -399,7 +399,7 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
     const std::string body(1000, '2');
     // At a byte each 20 ms the whole body would come after 20 s, well within the bound.
     server.put(path, {.body = body, .trickle = 20ms});
-    const ui::HttpLimits limits{.max_body = body.size(), .time_floor = 60s};
+    const update::HttpLimits limits{.max_body = body.size(), .time_floor = 60s};
     std::optional<std::string> got = "not fetched";
     std::unique_ptr<QThread> caller(QThread::create([&] { got = ui::http_get(server.base_url() + path, limits); }));
     caller->start();
