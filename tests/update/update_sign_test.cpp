@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -82,15 +83,63 @@ TEST_F(UpdateSign, SignsTheProgramAsTheReleaseOfItsVersion)
     const std::string program = "#!/bin/sh\necho release\n";
     write_bytes(path("QOR.exe"), program);
 
-    EXPECT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe")}).exit_code, 2) << "no version";
-    EXPECT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe"), "2026-1-3"}).exit_code, 2);
-    ASSERT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe"), "2026-12-13"}).exit_code, 0);
+    for (const char* version : {"2026-12-13", "2024-02-29"}) {
+        SCOPED_TRACE(version);
+        ASSERT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe"), version}).exit_code, 0);
 
-    const std::string signature = read_bytes(path("QOR.exe.sig"));
-    EXPECT_EQ(signature.size(), 64u);
-    EXPECT_TRUE(update::release_signature_valid("2026-12-13", program, signature, public_key));
-    EXPECT_FALSE(update::release_signature_valid("2026-12-14", program, signature, public_key));
-    EXPECT_FALSE(update::release_signature_valid("2026-12-13", program + " ", signature, public_key));
+        const std::string signature = read_bytes(path("QOR.exe.sig"));
+        EXPECT_EQ(signature.size(), 64u);
+        EXPECT_TRUE(update::release_signature_valid(version, program, signature, public_key));
+        EXPECT_FALSE(update::release_signature_valid("2026-12-14", program, signature, public_key));
+        EXPECT_FALSE(update::release_signature_valid(version, program + " ", signature, public_key));
+    }
+}
+
+// Every bad input is refused with a message that says what is wrong, and signs nothing.
+TEST_F(UpdateSign, RefusesBadInputWithAMessageAndWritesNothing)
+{
+    ASSERT_EQ(update_sign({"keygen", path("update.key")}).exit_code, 0);
+    write_bytes(path("QOR.exe"), "#!/bin/sh\n");
+    write_bytes(path("short.key"), "not a key");
+    fs::create_directory(path("folder"));
+    write_bytes(path("blocked.exe"), "#!/bin/sh\n");
+    fs::create_directory(path("blocked.exe.sig"));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string said;
+    } cases[] = {
+        {{"sign", path("update.key"), path("QOR.exe"), "9999-99-99"}, 2, "not a version date"},
+        {{"sign", path("update.key"), path("QOR.exe"), "2026-13-45"}, 2, "not a version date"},
+        {{"sign", path("update.key"), path("QOR.exe"), "0000-00-00"}, 2, "not a version date"},
+        {{"sign", path("update.key"), path("QOR.exe"), "2026-02-30"}, 2, "not a version date"},
+        {{"sign", path("update.key"), path("QOR.exe"), "2026-1-3"}, 2, "not a version date"},
+        {{"sign", path("update.key"), path("QOR.exe")}, 2, "usage"},
+        {{"sign", path("update.key"), path("folder"), "2026-12-13"}, 1, "folder is a folder, not a file"},
+        {{"sign", path("update.key"), path("missing"), "2026-12-13"}, 1, "cannot read " + path("missing")},
+        {{"sign", path("update.key"), path("pipe"), "2026-12-13"}, 1, "pipe is not a plain file"},
+        {{"sign", path("folder"), path("QOR.exe"), "2026-12-13"}, 1, "folder is a folder, not a file"},
+        {{"sign", path("missing"), path("QOR.exe"), "2026-12-13"}, 1, "cannot read " + path("missing")},
+        {{"sign", path("pipe"), path("QOR.exe"), "2026-12-13"}, 1, "pipe is not a plain file"},
+        {{"sign", path("short.key"), path("QOR.exe"), "2026-12-13"}, 1, "short.key is no secret key"},
+        {{"sign", path("update.key"), path("blocked.exe"), "2026-12-13"}, 1, "cannot write " + path("blocked.exe.sig")},
+        {{"public", path("folder")}, 1, "folder is a folder, not a file"},
+        {{"public", path("short.key")}, 1, "short.key is no secret key"},
+        {{"keygen", path("folder")}, 1, "cannot write " + path("folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+
+        const ToolRun run = update_sign(c.args);
+
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        for (const char* written : {"QOR.exe.sig", "folder.sig", "missing.sig", "pipe.sig"})
+            EXPECT_FALSE(fs::exists(path(written))) << written;
+        EXPECT_TRUE(fs::is_directory(path("blocked.exe.sig")));
+    }
 }
 
 } // namespace

@@ -143,6 +143,9 @@ TEST_F(Upgrade, OnlyAVersionDatedLaterThanThisProgramIsOffered)
         {"2017-05-24\r\n", "2017-05-24", "当前软件已是最新版本"},
         {"版本 新\r\n", "2026-12-13", "没有可用的升级信息"}, // no date to compare
         {"20170526\r\n", "2026-12-13", "没有可用的升级信息"},
+        // No day of the calendar: were it taken, no later release would ever be.
+        {"9999-99-99\r\n", "9999-99-99", "没有可用的升级信息"},
+        {"2026-02-30\r\n", "2026-02-30", "没有可用的升级信息"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version_file);
