@@ -72,6 +72,10 @@ struct Transfer {
     std::string body;
     bool work_begun = false;
     curl_off_t reported = -1;
+    // The span the minimum rate is being measured over: its start and the bytes in by then.
+    Clock::time_point span_start = start;
+    curl_off_t span_bytes = 0;
+    bool too_slow = false;
     CURLcode result = CURLE_OK;
     long status = 0;
 
@@ -83,6 +87,21 @@ struct Transfer {
 
     bool stopped() const { return *stop && (*stop)(); }
 };
+
+// True once a whole span has passed that brought less than the minimum rate; each span that
+// brought enough starts the next.
+bool falls_behind(Transfer& t, curl_off_t now_bytes)
+{
+    const auto now = Clock::now();
+    if (now - t.span_start < t.limits.slow_span)
+        return false;
+    const auto wanted = curl_off_t(t.limits.min_rate) * t.limits.slow_span.count() / 1000;
+    if (now_bytes - t.span_bytes < wanted)
+        return true;
+    t.span_start = now;
+    t.span_bytes = now_bytes;
+    return false;
+}
 
 std::size_t on_data(char* data, std::size_t, std::size_t size, void* user)
 {
@@ -107,12 +126,16 @@ int on_connected(void* user, char*, char*, int, int)
 }
 
 // Called often while data flows and about once a second while it does not: the place where a
-// stop or a passed time limit ends the transfer.
+// stop, a passed time limit or a line too slow ends the transfer.
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
     if (t->stopped() || Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
         return 1;
+    if (falls_behind(*t, now)) {
+        t->too_slow = true;
+        return 1;
+    }
     if (!t->work_begun && (total > 0 || now > 0)) {
         t->work_begun = true;
         t->report([total](HttpProgress& p) { p.OnIdWorkBegin(total); });
@@ -172,6 +195,8 @@ std::optional<std::string> http_fetch(const std::string& url, const HttpLimits& 
     t.stop = &stop;
     t.report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::resolving); });
     perform(*lib, url, t);
+    if (t.too_slow)
+        t.report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::too_slow); });
     if (t.result != CURLE_OK || t.status < 200 || t.status > 299)
         return std::nullopt;
     return std::move(t.body);

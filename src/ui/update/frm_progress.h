@@ -28,6 +28,7 @@ public:
     // Set once the user closed the window; read by the download's own thread.
     const std::atomic<bool>& cancel_requested() const { return cancel_requested_; }
 
+    // A download given up as too slow is also said in a box: the window closes right after.
     void OnIdStatus(update::HttpStatus status) override;
     void OnIdWorkBegin(std::int64_t expected) override;
     void OnIdWork(std::int64_t count) override;

@@ -376,6 +376,22 @@ TEST_F(HostileServer, ATricklingServerIsGivenUpAtTheBoundOfEachFile)
     }
 }
 
+TEST_F(HostileServer, ADownloadBelowTheMinimumRateIsGivenUpAndTheUserToldWhy)
+{
+    publish(new_program, "2026-12-13");
+    // 50 bytes a second of a program said to be 256 MiB, which its time bound would wait 44
+    // minutes for; held to 10 s here, so that a fetch the minimum rate misses still ends.
+    server.put("/QOR/QOR.exe", {.filler = std::size_t{256} << 20, .trickle = 20ms});
+    settings.limits.program.slow_span = 300ms;
+    settings.limits.program.time_floor = 10s;
+    settings.limits.program.time_per_mib = 0ms;
+
+    ui::check_upgrade(settings);
+
+    EXPECT_EQ(boxes.texts().mid(1), (QStringList{"下载速度太慢，已停止下载", "程序升级失败"}));
+    expect_nothing_written();
+}
+
 TEST_F(HostileServer, ClosingTheDownloadWindowEndsTheFetchWithNoMessage)
 {
     server.put("/QOR/Version.txt", {.body = std::string(1000, '2'), .trickle = 20ms});
