@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
+#include "ui/update/update_question.h"
 #include "ui/update/updater_file.h"
 #include "update/release_signature.h"
 #include "update/version_date.h"
@@ -121,11 +122,7 @@ void check_upgrade(const UpgradeSettings& settings)
         show_info(QStringLiteral("当前软件已是最新版本"));
         return;
     }
-    const QString question =
-        QStringLiteral("当前版本软件: %1\r\r最新版本软件: %2\r\r新版软件相对上一版本的更改:\r%3\r\r升级吗？")
-            .arg(QString::fromStdString(current), QString::fromStdString(version.latest),
-                 QString::fromStdString(version.changes));
-    if (confirm(question))
+    if (confirm_upgrade(current, version))
         download_and_hand_over(settings, QString::fromStdString(version.latest));
 }
 

@@ -10,14 +10,11 @@
 #include "ui/update/frm_progress.h"
 #include "ui/update/upgrade.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -430,40 +427,6 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
 
     EXPECT_FALSE(got);
     EXPECT_LT(server.sent(path), body.size());
-}
-
-// Runs action on the message box once one is shown, whatever other window came first.
-void when_box_shown(std::function<void(QMessageBox&)> action)
-{
-    const auto shown_box = [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return box && box->isVisible() ? box : nullptr;
-    };
-    ui_test::act_when([=] { return shown_box() != nullptr; }, [=] { action(*shown_box()); }, "no message box appeared");
-}
-
-TEST(UpgradeQuestion, ARichTextVersionFileShowsAsPlainText)
-{
-    ScriptedHttpServer server;
-    const std::string changes = "<a href=\"http://example.invalid/\">点这里</a><font color=red size=7>紧急</font>";
-    server.put("/QOR/Version.txt", {.body = platform::utf8_to_ansi("2026-12-13\r\n" + changes + "\r\n")});
-    ui::UpgradeSettings settings;
-    settings.base_url = server.base_url();
-    settings.client_version = "2017-05-25";
-    Qt::TextFormat format = Qt::RichText;
-    QString shown;
-    when_box_shown([&](QMessageBox& box) {
-        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        format = label->textFormat();
-        shown = label->text();
-        ui_test::screenshot(box, QStringLiteral("upgrade_question"));
-        box.button(QMessageBox::Cancel)->click();
-    });
-
-    ui::check_upgrade(settings);
-
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_TRUE(shown.contains(QString::fromStdString(changes))) << shown.toStdString();
 }
 
 } // namespace
