@@ -48,7 +48,8 @@ QPlainTextEdit* changes_area(const std::string& changes, QWidget* parent)
     area->setWordWrapMode(QTextOption::WrapAnywhere);
     area->setPlainText(change_lines(changes));
     const QFontMetrics metrics(area->font());
-    const QSize wanted(metrics.horizontalAdvance(QStringLiteral("汉")) * area_columns, metrics.lineSpacing() * area_lines);
+    const QSize wanted(metrics.horizontalAdvance(QStringLiteral("汉")) * area_columns,
+                       metrics.lineSpacing() * area_lines);
     area->setFixedSize(wanted.boundedTo(area->screen()->availableGeometry().size() / 2));
     return area;
 }

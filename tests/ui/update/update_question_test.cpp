@@ -49,20 +49,25 @@ TEST(UpdateQuestion, ChangesOfAnySizeLeaveTheQuestionAndItsButtonsOnTheScreen)
         QString picture;
     } cases[] = {
         {"5,000 lines", many_lines, QStringLiteral("update_question")},
-        {"one line of 65,000 characters", long_line + QStringLiteral("\r\n"), QStringLiteral("update_question_long_line")},
+        {"one line of 65,000 characters", long_line + QStringLiteral("\r\n"),
+         QStringLiteral("update_question_long_line")},
         {"markup, shown as typed", markup + QStringLiteral("\r\n"), {}},
     };
     for (const auto& c : cases)
-        for (const auto& [button, answer] : {std::pair{QDialogButtonBox::Ok, true}, {QDialogButtonBox::Cancel, false}}) {
+        for (const auto& [button, answer] :
+             {std::pair{QDialogButtonBox::Ok, true}, {QDialogButtonBox::Cancel, false}}) {
             SCOPED_TRACE(std::string(c.what) + (answer ? ", OK" : ", cancel"));
-            const auto offered = update::parse_version_file((QStringLiteral("2026-12-13\r\n") + c.changes).toStdString());
+            const auto offered =
+                update::parse_version_file((QStringLiteral("2026-12-13\r\n") + c.changes).toStdString());
             Shown shown;
             answer_when_shown(button, shown, answer ? c.picture : QString());
 
             EXPECT_EQ(ui::confirm_upgrade("2017-05-25", offered), answer);
 
-            EXPECT_TRUE(shown.screen.contains(shown.frame)) << shown.frame.x() << "," << shown.frame.y() << " " << shown.frame.width() << "x" << shown.frame.height() << " on " << shown.screen.width() << "x" << shown.screen.height();
-            EXPECT_EQ(shown.changes, QString(c.changes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).chopped(1));
+            EXPECT_TRUE(shown.screen.contains(shown.frame))
+                << shown.frame.width() << " x " << shown.frame.height() << " px";
+            EXPECT_EQ(shown.changes,
+                      QString(c.changes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).chopped(1));
             EXPECT_EQ(shown.sideways, 0) << "a long line wraps";
         }
 }
