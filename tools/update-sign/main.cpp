@@ -4,8 +4,11 @@
 //   update-sign sign <secret-key-file> <file> <version>   writes <file>.sig, the signature of the
 //                                                         file as the release of that version
 // The public key (64 hex digits) goes into the client's build as FREIGHT_UPDATE_PUBLIC_KEY; the
-// version is the date the version file's first line names (YYYY-MM-DD).
-#include "ui/update/release_signature.h"
+// version is the date the version file's first line names (YYYY-MM-DD), a day of the calendar.
+// Every failure is said on the standard error; the exit code is 2 for a wrong command line or
+// version, 1 for any other failure.
+#include "update/release_signature.h"
+#include "update/version_date.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,47 +16,96 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <exception>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using ui::SecretKey;
+using update::SecretKey;
 
+void complain(const std::string& what)
+{
+    std::cerr << "update-sign: " << what << '\n';
+}
+
+// Why a file that opened cannot be read as a whole; empty when it can.
+std::string not_plain(int fd, const std::string& path)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return "cannot read " + path + ": " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return path + " is a folder, not a file";
+    if (!S_ISREG(st.st_mode))
+        return path + " is not a plain file";
+    return {};
+}
+
+// Appends what is left of fd to content; the error that stopped it, 0 at the end of the file.
+int read_rest(int fd, std::string& content)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return n < 0 ? errno : 0;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The whole of a plain file. Opened without waiting, so that a pipe or a device put in a file's
+// place is refused rather than waited on.
 std::optional<std::string> read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        complain("cannot read " + path + ": " + std::strerror(errno));
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string why = not_plain(fd, path);
+    std::string content;
+    if (why.empty())
+        if (const int error = read_rest(fd, content))
+            why = "cannot read " + path + ": " + std::strerror(error);
+    close(fd);
+    if (!why.empty()) {
+        complain(why);
+        return std::nullopt;
+    }
+    return content;
 }
 
 // Never through a symbolic link: a link put where the file goes would choose what is written.
 bool write_file(const std::string& path, int create_flags, const unsigned char* data, std::size_t size, mode_t mode)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | create_flags, mode);
-    if (fd < 0) {
-        std::cerr << "cannot write " << path << ": " << std::strerror(errno) << '\n';
-        return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | create_flags, mode);
+    int error = fd < 0 || fchmod(fd, mode) != 0 ? errno : 0;
+    for (std::size_t done = 0; !error && done < size;) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    bool ok = fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < size;) {
-        ssize_t n = write(fd, data + done, size - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    return close(fd) == 0 && ok;
+    if (fd >= 0 && close(fd) != 0 && !error)
+        error = errno;
+    if (error)
+        complain("cannot write " + path + ": " + std::strerror(error));
+    return !error;
 }
 
 std::optional<SecretKey> read_secret_key(const std::string& path)
 {
     auto bytes = read_file(path);
-    if (!bytes || bytes->size() != crypto_sign_SECRETKEYBYTES)
+    if (!bytes)
         return std::nullopt;
+    if (bytes->size() != crypto_sign_SECRETKEYBYTES) {
+        complain(path + " is no secret key of update-sign keygen");
+        return std::nullopt;
+    }
     SecretKey key;
     std::copy(bytes->begin(), bytes->end(), key.begin());
     sodium_memzero(bytes->data(), bytes->size());
@@ -85,20 +137,32 @@ int keygen(const std::string& key_path)
 
 int sign(const std::string& key_path, const std::string& file, const std::string& version)
 {
-    if (!ui::is_version_date(version)) {
-        std::cerr << "not a version date (YYYY-MM-DD): " << version << '\n';
+    if (!update::is_version_date(version)) {
+        complain("not a version date (YYYY-MM-DD, a day of the calendar): " + version);
         return 2;
     }
     auto sk = read_secret_key(key_path);
+    if (!sk)
+        return 1;
     auto content = read_file(file);
-    if (!sk || !content) {
-        std::cerr << "cannot read " << (sk ? file : key_path) << '\n';
+    if (!content) {
+        sodium_memzero(sk->data(), sk->size());
         return 1;
     }
-    std::string sig = ui::sign_release(version, *content, *sk);
+    std::string sig = update::sign_release(version, *content, *sk);
     sodium_memzero(sk->data(), sk->size());
     return write_file(file + ".sig", O_TRUNC, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(), 0644) ? 0
                                                                                                                     : 1;
+}
+
+int show_public_key(const std::string& key_path)
+{
+    auto sk = read_secret_key(key_path);
+    if (!sk)
+        return 1;
+    print_public_key(*sk);
+    sodium_memzero(sk->data(), sk->size());
+    return 0;
 }
 
 int usage()
@@ -112,21 +176,21 @@ int usage()
 } // namespace
 
 int main(int argc, char** argv)
-{
-    if (sodium_init() < 0)
+try {
+    if (sodium_init() < 0) {
+        complain("cannot start the signature library");
         return 1;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "keygen")
         return keygen(args[1]);
-    if (args.size() == 2 && args[0] == "public") {
-        auto sk = read_secret_key(args[1]);
-        if (!sk)
-            return usage();
-        print_public_key(*sk);
-        sodium_memzero(sk->data(), sk->size());
-        return 0;
-    }
+    if (args.size() == 2 && args[0] == "public")
+        return show_public_key(args[1]);
     if (args.size() == 4 && args[0] == "sign")
         return sign(args[1], args[2], args[3]);
     return usage();
+} catch (const std::exception& e) {
+    // Such as a program too large for memory: said, never an abort.
+    complain(e.what());
+    return 1;
 }

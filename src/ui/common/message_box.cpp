@@ -66,9 +66,14 @@ int show_box(const QString& caption, const QString& text, unsigned flags)
 
 int msg_box(const QString& caption, const QString& text, unsigned flags)
 {
+    return own_msg_box(caption, text, flags, [&] { return show_box(caption, text, flags); });
+}
+
+int own_msg_box(const QString& caption, const QString& text, unsigned flags, const std::function<int()>& show)
+{
     if (scripted)
         return scripted->take(caption, text, flags);
-    return show_box(caption, text, flags);
+    return show();
 }
 
 void show_info(const QString& text)

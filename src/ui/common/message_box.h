@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -32,6 +33,10 @@ inline constexpr int no = 7;
 
 // Shows a modal box over the active window, its text as plain text, and returns the button pressed.
 int msg_box(const QString& caption, const QString& text, unsigned flags);
+// A box that its caller lays out itself (as when a long text needs a scrolled area): `show`
+// shows it and returns the button pressed, as msg_box would with caption, text and flags.
+// Scripted boxes record and answer it as they do msg_box's, without showing it.
+int own_msg_box(const QString& caption, const QString& text, unsigned flags, const std::function<int()>& show);
 // "提示" with an OK button.
 void show_info(const QString& text);
 // "确认" with OK and Cancel; true when OK was pressed.

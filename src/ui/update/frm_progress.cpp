@@ -1,5 +1,6 @@
 #include "ui/update/frm_progress.h"
 
+#include "ui/common/message_box.h"
 #include "ui_frm_progress.h"
 
 namespace ui {
@@ -27,12 +28,17 @@ void TfrmProgress::reject()
     QDialog::reject();
 }
 
-void TfrmProgress::OnIdStatus(HttpStatus status)
+void TfrmProgress::OnIdStatus(update::HttpStatus status)
 {
+    using update::HttpStatus;
     switch (status) {
     case HttpStatus::resolving: ui_->lblPrompt->setText(QStringLiteral("正在查找主机...")); break;
     case HttpStatus::connecting: ui_->lblPrompt->setText(QStringLiteral("正在连接主机...")); break;
     case HttpStatus::connected: ui_->lblPrompt->setText(QStringLiteral("已连接.")); break;
+    case HttpStatus::too_slow:
+        ui_->lblPrompt->setText(QStringLiteral("下载速度太慢"));
+        show_info(QStringLiteral("下载速度太慢，已停止下载"));
+        break;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/update/http_get.h"
+#include "update/http_fetch.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ namespace ui {
 // The window that shows a download's progress. The download runs beside the event loop; the
 // window keeps the rest of the program out of reach meanwhile, and closing it (its close button
 // or Escape) cancels the download.
-class TfrmProgress : public QDialog, public HttpProgress {
+class TfrmProgress : public QDialog, public update::HttpProgress {
     Q_OBJECT
 
 public:
@@ -28,7 +28,8 @@ public:
     // Set once the user closed the window; read by the download's own thread.
     const std::atomic<bool>& cancel_requested() const { return cancel_requested_; }
 
-    void OnIdStatus(HttpStatus status) override;
+    // A download given up as too slow is also said in a box: the window closes right after.
+    void OnIdStatus(update::HttpStatus status) override;
     void OnIdWorkBegin(std::int64_t expected) override;
     void OnIdWork(std::int64_t count) override;
 

@@ -2,197 +2,67 @@
 
 #include <QEventLoop>
 
-#include <curl/curl.h>
-#include <dlfcn.h>
-#include <sys/socket.h>
-
-#include <algorithm>
-#include <memory>
 #include <thread>
 
 namespace ui {
 namespace {
 
-// The transfer library and the dozen libraries it pulls in would cost every start of the
-// program a noticeable share of its time, for a download that happens seldom; it is loaded
-// at the first download instead.
-struct CurlLibrary {
-    CURLcode (*global_init)(long) = nullptr;
-    CURL* (*easy_init)() = nullptr;
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
-    CURLcode (*easy_perform)(CURL*) = nullptr;
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
-    void (*easy_cleanup)(CURL*) = nullptr;
-
-    bool loaded() const
+// Hands each stage of the fetch to the caller's thread as a queued call on `relay`; those
+// still queued when the relay goes are dropped with it.
+class RelayedProgress : public update::HttpProgress {
+public:
+    RelayedProgress(update::HttpProgress& progress, QObject& relay)
+        : progress_(progress)
+        , relay_(relay)
     {
-        return global_init && easy_init && easy_setopt && easy_perform && easy_getinfo && easy_cleanup;
     }
-};
-
-template <typename F> void resolve(void* handle, F& f, const char* name)
-{
-    f = reinterpret_cast<F>(dlsym(handle, name));
-}
-
-// None when the library cannot be loaded; then every download fails.
-const CurlLibrary* curl_library()
-{
-    static const CurlLibrary* const library = []() -> const CurlLibrary* {
-        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return nullptr;
-        static CurlLibrary lib;
-        resolve(handle, lib.global_init, "curl_global_init");
-        resolve(handle, lib.easy_init, "curl_easy_init");
-        resolve(handle, lib.easy_setopt, "curl_easy_setopt");
-        resolve(handle, lib.easy_perform, "curl_easy_perform");
-        resolve(handle, lib.easy_getinfo, "curl_easy_getinfo");
-        resolve(handle, lib.easy_cleanup, "curl_easy_cleanup");
-        if (!lib.loaded() || lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return nullptr;
-        return &lib;
-    }();
-    return library;
-}
-
-constexpr curl_off_t mib = curl_off_t{1} << 20;
-
-using Clock = std::chrono::steady_clock;
-
-// The time a body of `bytes` may take, counting every MiB begun.
-std::chrono::milliseconds allowance(const HttpLimits& limits, curl_off_t bytes)
-{
-    return limits.time_floor + limits.time_per_mib * ((std::max<curl_off_t>(bytes, 0) + mib - 1) / mib);
-}
-
-// What the transfer thread shares with the caller. Progress goes to the caller's thread as
-// queued calls on `relay`; those still queued when the relay goes are dropped with it.
-struct Transfer {
-    HttpLimits limits;
-    const std::atomic<bool>* cancel = nullptr;
-    // The caller's loop ended before the transfer did (the program is told to end, say): no
-    // one waits for the body any more.
-    std::atomic<bool> abandoned = false;
-    HttpProgress* progress = nullptr;
-    QObject* relay = nullptr;
-    Clock::time_point start = Clock::now();
-    std::string body;
-    bool work_begun = false;
-    curl_off_t reported = -1;
-    CURLcode result = CURLE_OK;
-    long status = 0;
-
-    template <typename Report> void report(Report report)
+    void OnIdStatus(update::HttpStatus status) override
     {
-        if (progress)
-            QMetaObject::invokeMethod(
-                relay, [p = progress, report] { report(*p); }, Qt::QueuedConnection);
+        relay([status](update::HttpProgress& p) { p.OnIdStatus(status); });
     }
+    void OnIdWorkBegin(std::int64_t expected) override
+    {
+        relay([expected](update::HttpProgress& p) { p.OnIdWorkBegin(expected); });
+    }
+    void OnIdWork(std::int64_t count) override
+    {
+        relay([count](update::HttpProgress& p) { p.OnIdWork(count); });
+    }
+
+private:
+    template <typename Report> void relay(Report report)
+    {
+        QMetaObject::invokeMethod(
+            &relay_, [p = &progress_, report] { report(*p); }, Qt::QueuedConnection);
+    }
+
+    update::HttpProgress& progress_;
+    QObject& relay_;
 };
-
-std::size_t on_data(char* data, std::size_t, std::size_t size, void* user)
-{
-    auto* t = static_cast<Transfer*>(user);
-    if (t->body.size() + size > t->limits.max_body)
-        return 0;
-    t->body.append(data, size);
-    return size;
-}
-
-// Called once the name is resolved, to make the socket the connection goes through.
-curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address)
-{
-    static_cast<Transfer*>(user)->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connecting); });
-    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-}
-
-int on_connected(void* user, char*, char*, int, int)
-{
-    static_cast<Transfer*>(user)->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connected); });
-    return CURL_PREREQFUNC_OK;
-}
-
-// Called often while data flows and about once a second while it does not: the place where a
-// cancel or a passed time limit ends the transfer.
-int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
-{
-    auto* t = static_cast<Transfer*>(user);
-    if ((t->cancel && t->cancel->load()) || t->abandoned.load() ||
-        Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
-        return 1;
-    if (!t->work_begun && (total > 0 || now > 0)) {
-        t->work_begun = true;
-        t->report([total](HttpProgress& p) { p.OnIdWorkBegin(total); });
-    }
-    if (t->work_begun && now != t->reported) {
-        t->reported = now;
-        t->report([now](HttpProgress& p) { p.OnIdWork(now); });
-    }
-    return 0;
-}
-
-void set_up(const CurlLibrary& lib, CURL* curl, const std::string& url, Transfer& t)
-{
-    const auto set = lib.easy_setopt;
-    set(curl, CURLOPT_URL, url.c_str());
-    set(curl, CURLOPT_USERAGENT, update_user_agent);
-    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    set(curl, CURLOPT_NOSIGNAL, 1L);
-    // The most any body within the limit may take; the progress callback holds a smaller
-    // body to its own share.
-    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(allowance(t.limits, curl_off_t(t.limits.max_body)).count()));
-    set(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.limits.max_body));
-    set(curl, CURLOPT_WRITEFUNCTION, on_data);
-    set(curl, CURLOPT_WRITEDATA, &t);
-    set(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
-    set(curl, CURLOPT_OPENSOCKETDATA, &t);
-    set(curl, CURLOPT_PREREQFUNCTION, on_connected);
-    set(curl, CURLOPT_PREREQDATA, &t);
-    set(curl, CURLOPT_NOPROGRESS, 0L);
-    set(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    set(curl, CURLOPT_XFERINFODATA, &t);
-}
-
-void perform(const CurlLibrary& lib, const std::string& url, Transfer& t)
-{
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
-    if (!curl) {
-        t.result = CURLE_FAILED_INIT;
-        return;
-    }
-    set_up(lib, curl.get(), url, t);
-    t.result = lib.easy_perform(curl.get());
-    lib.easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &t.status);
-}
 
 } // namespace
 
-std::optional<std::string> http_get(const std::string& url, const HttpLimits& limits, HttpProgress* progress,
-                                    const std::atomic<bool>* cancel)
+std::optional<std::string> http_get(const std::string& url, const update::HttpLimits& limits,
+                                    update::HttpProgress* progress, const std::atomic<bool>* cancel)
 {
-    const CurlLibrary* lib = curl_library();
-    if (!lib)
-        return std::nullopt;
-    if (progress)
-        progress->OnIdStatus(HttpStatus::resolving);
     QEventLoop loop;
     QObject relay;
-    Transfer t;
-    t.limits = limits;
-    t.cancel = cancel;
-    t.progress = progress;
-    t.relay = &relay;
+    std::optional<RelayedProgress> relayed;
+    if (progress)
+        relayed.emplace(*progress, relay);
+    // The caller's loop ended before the fetch did (the program is told to end, say): no one
+    // waits for the body any more.
+    std::atomic<bool> abandoned = false;
+    const auto stop = [&] { return (cancel && cancel->load()) || abandoned.load(); };
+    std::optional<std::string> body;
     std::thread worker([&] {
-        perform(*lib, url, t);
+        body = update::http_fetch(url, limits, relayed ? &*relayed : nullptr, stop);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
-    t.abandoned = true;
+    abandoned = true;
     worker.join();
-    if (t.result != CURLE_OK || t.status < 200 || t.status > 299)
-        return std::nullopt;
-    return std::move(t.body);
+    return body;
 }
 
 } // namespace ui

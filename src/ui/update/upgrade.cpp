@@ -3,8 +3,11 @@
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
+#include "ui/update/update_question.h"
 #include "ui/update/updater_file.h"
-#include "ui/update/version_file.h"
+#include "update/release_signature.h"
+#include "update/version_date.h"
+#include "update/version_file.h"
 #include "updater/plain_file.h"
 #include "updater/program_lock.h"
 #include "updater/start_program.h"
@@ -35,7 +38,7 @@ public:
         window_.prepare_for_download();
         window_.show();
     }
-    std::optional<std::string> get(const std::string& url, const HttpLimits& limits, bool show_progress)
+    std::optional<std::string> get(const std::string& url, const update::HttpLimits& limits, bool show_progress)
     {
         return http_get(url, limits, show_progress ? &window_ : nullptr, &window_.cancel_requested());
     }
@@ -69,7 +72,7 @@ Fetched http_get_file(const UpgradeSettings& s, const QString& version)
     auto signature = program ? download.get(url + signature_suffix, s.limits.signature, false) : std::nullopt;
     if (download.cancelled())
         return Fetched::cancelled;
-    if (!signature || !release_signature_valid(version.toStdString(), *program, *signature, s.public_key))
+    if (!signature || !update::release_signature_valid(version.toStdString(), *program, *signature, s.public_key))
         return Fetched::failed;
     return updater::write_plain_file(downloaded_file(s.program_path), *program, 0700) ? Fetched::ok : Fetched::failed;
 }
@@ -117,9 +120,9 @@ void check_upgrade(const UpgradeSettings& settings)
     const auto text = http_get_text(settings);
     if (!text)
         return;
-    const VersionFile version = parse_version_file(*text);
-    const QString current = QString::fromStdString(settings.client_version);
-    if (!is_version_date(version.latest.toStdString()) || !is_version_date(current.toStdString())) {
+    const update::VersionFile version = update::parse_version_file(text->toStdString());
+    const std::string& current = settings.client_version;
+    if (!update::is_version_date(version.latest) || !update::is_version_date(current)) {
         show_info(QStringLiteral("没有可用的升级信息"));
         return;
     }
@@ -128,11 +131,8 @@ void check_upgrade(const UpgradeSettings& settings)
         show_info(QStringLiteral("当前软件已是最新版本"));
         return;
     }
-    const QString question =
-        QStringLiteral("当前版本软件: %1\r\r最新版本软件: %2\r\r新版软件相对上一版本的更改:\r%3\r\r升级吗？")
-            .arg(current, version.latest, version.changes);
-    if (confirm(question))
-        download_and_hand_over(settings, version.latest);
+    if (confirm_upgrade(current, version))
+        download_and_hand_over(settings, QString::fromStdString(version.latest));
 }
 
 } // namespace ui

@@ -2,8 +2,9 @@
 
 #include "protocol/client_version.h"
 #include "ui/update/http_get.h"
-#include "ui/update/release_signature.h"
-#include "ui/update/signature.h"
+#include "update/public_key.h"
+
+#include <sodium.h>
 
 #include <QString>
 
@@ -16,9 +17,9 @@ namespace ui {
 // What each fetch from the update server may cost: the version file and the signature are
 // small and come at once; the program may take a time that grows with its size.
 struct UpdateLimits {
-    HttpLimits version{std::size_t{64} << 10, std::chrono::seconds(5), {}};
-    HttpLimits program{std::size_t{256} << 20, std::chrono::seconds(60), std::chrono::seconds(10)};
-    HttpLimits signature{crypto_sign_BYTES, std::chrono::seconds(5), {}};
+    update::HttpLimits version{std::size_t{64} << 10, std::chrono::seconds(5), {}};
+    update::HttpLimits program{std::size_t{256} << 20, std::chrono::seconds(60), std::chrono::seconds(10)};
+    update::HttpLimits signature{crypto_sign_BYTES, std::chrono::seconds(5), {}};
 };
 
 // Where the client finds its updates and how it ends once the updater is on its way.
@@ -33,7 +34,7 @@ struct UpgradeSettings {
     // failed and the program keeps running.
     std::chrono::milliseconds updater_start_limit{5000};
     // Updates must be signed with the key to this; the build's own key unless a test says.
-    std::string public_key = std::string(update_public_key());
+    std::string public_key = std::string(update::public_key_hex());
     // The running program's version; the build's own unless a test says.
     std::string client_version = std::string(protocol::client_version);
     UpdateLimits limits;

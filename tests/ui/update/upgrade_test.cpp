@@ -12,15 +12,12 @@
 #include "ui/update/upgrade.h"
 #include "updater/program_lock.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -147,6 +144,9 @@ TEST_F(Upgrade, OnlyAVersionDatedLaterThanThisProgramIsOffered)
         {"2017-05-24\r\n", "2017-05-24", "当前软件已是最新版本"},
         {"版本 新\r\n", "2026-12-13", "没有可用的升级信息"}, // no date to compare
         {"20170526\r\n", "2026-12-13", "没有可用的升级信息"},
+        // No day of the calendar: were it taken, no later release would ever be.
+        {"9999-99-99\r\n", "9999-99-99", "没有可用的升级信息"},
+        {"2026-02-30\r\n", "2026-02-30", "没有可用的升级信息"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version_file);
@@ -408,7 +408,7 @@ TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
 // Takes a picture of itself once half of the download is in, and notes each status text.
 class WatchedProgress : public ui::TfrmProgress {
 public:
-    void OnIdStatus(ui::HttpStatus status) override
+    void OnIdStatus(update::HttpStatus status) override
     {
         TfrmProgress::OnIdStatus(status);
         statuses << ui_test::child<QLabel>(this, "lblPrompt")->text();
@@ -476,7 +476,7 @@ TEST_F(HostileServer, OversizedBodiesAreRefusedEarly)
     const ui::UpdateLimits limits;
     struct Case {
         const char* path;
-        ui::HttpLimits limits;
+        update::HttpLimits limits;
     } cases[] = {{"/QOR/QOR.exe.sig", limits.signature}, {"/QOR/Version.txt", limits.version}};
     for (const auto& c : cases)
         for (bool announced : {true, false}) {
@@ -526,6 +526,22 @@ TEST_F(HostileServer, ATricklingServerIsGivenUpAtTheBoundOfEachFile)
     }
 }
 
+TEST_F(HostileServer, ADownloadBelowTheMinimumRateIsGivenUpAndTheUserToldWhy)
+{
+    publish(new_program, "2026-12-13");
+    // 50 bytes a second of a program said to be 256 MiB, which its time bound would wait 44
+    // minutes for; held to 10 s here, so that a fetch the minimum rate misses still ends.
+    server.put("/QOR/QOR.exe", {.filler = std::size_t{256} << 20, .trickle = 20ms});
+    settings.limits.program.slow_span = 300ms;
+    settings.limits.program.time_floor = 10s;
+    settings.limits.program.time_per_mib = 0ms;
+
+    ui::check_upgrade(settings);
+
+    EXPECT_EQ(boxes.texts().mid(1), (QStringList{"下载速度太慢，已停止下载", "程序升级失败"}));
+    expect_nothing_written();
+}
+
 TEST_F(HostileServer, ClosingTheDownloadWindowEndsTheFetchWithNoMessage)
 {
     server.put("/QOR/Version.txt", {.body = std::string(1000, '2'), .trickle = 20ms});
@@ -552,7 +568,7 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
     const std::string body(1000, '2');
     // At a byte each 20 ms the whole body would come after 20 s, well within the bound.
     server.put(path, {.body = body, .trickle = 20ms});
-    const ui::HttpLimits limits{.max_body = body.size(), .time_floor = 60s};
+    const update::HttpLimits limits{.max_body = body.size(), .time_floor = 60s};
     std::optional<std::string> got = "not fetched";
     std::unique_ptr<QThread> caller(QThread::create([&] { got = ui::http_get(server.base_url() + path, limits); }));
     caller->start();
@@ -564,40 +580,6 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
 
     EXPECT_FALSE(got);
     EXPECT_LT(server.sent(path), body.size());
-}
-
-// Runs action on the message box once one is shown, whatever other window came first.
-void when_box_shown(std::function<void(QMessageBox&)> action)
-{
-    const auto shown_box = [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return box && box->isVisible() ? box : nullptr;
-    };
-    ui_test::act_when([=] { return shown_box() != nullptr; }, [=] { action(*shown_box()); }, "no message box appeared");
-}
-
-TEST(UpgradeQuestion, ARichTextVersionFileShowsAsPlainText)
-{
-    ScriptedHttpServer server;
-    const std::string changes = "<a href=\"http://example.invalid/\">点这里</a><font color=red size=7>紧急</font>";
-    server.put("/QOR/Version.txt", {.body = platform::utf8_to_ansi("2026-12-13\r\n" + changes + "\r\n")});
-    ui::UpgradeSettings settings;
-    settings.base_url = server.base_url();
-    settings.client_version = "2017-05-25";
-    Qt::TextFormat format = Qt::RichText;
-    QString shown;
-    when_box_shown([&](QMessageBox& box) {
-        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        format = label->textFormat();
-        shown = label->text();
-        ui_test::screenshot(box, QStringLiteral("upgrade_question"));
-        box.button(QMessageBox::Cancel)->click();
-    });
-
-    ui::check_upgrade(settings);
-
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_TRUE(shown.contains(QString::fromStdString(changes))) << shown.toStdString();
 }
 
 } // namespace

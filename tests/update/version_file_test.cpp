@@ -1,4 +1,4 @@
-#include "ui/update/version_file.h"
+#include "update/version_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,13 @@ TEST(VersionFile, NamesTheVersionAndTheChanges)
         {"2017-05-25\rone\r\ntwo\n\nfour", "2017-05-25", "one\r\ntwo\r\n\r\nfour\r\n"},
         {"no date here at all", "no date he", ""}, // no "20": from the start
         {"x2026", "2026", ""},
+        {"版本20号是二零二六年十二月十三日", "20号是二零二六年十", ""}, // ten characters, not bytes
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        auto file = ui::parse_version_file(QString::fromUtf8(c.text));
-        EXPECT_EQ(file.latest, QString::fromUtf8(c.latest)) << c.text;
-        EXPECT_EQ(file.changes, QString::fromUtf8(c.changes)) << c.text;
+        const auto file = update::parse_version_file(c.text);
+        EXPECT_EQ(file.latest, c.latest) << c.text;
+        EXPECT_EQ(file.changes, c.changes) << c.text;
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace ui {
+namespace update {
 
 // The public key this build accepts updates from, as 64 hex digits; empty when the build was
 // given none, and then no update is accepted.
-std::string_view update_public_key();
+std::string_view public_key_hex();
 
-} // namespace ui
+} // namespace update

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace update {
 
 // A release is signed together with the version it is published as, so that neither an older
 // signed program nor a version file naming another version passes as the release. The signature
@@ -16,10 +16,7 @@ namespace ui {
 
 using SecretKey = std::array<unsigned char, crypto_sign_SECRETKEYBYTES>;
 
-// Ten characters: four digits, "-", two digits, "-", two digits. Such versions order as texts.
-bool is_version_date(std::string_view text);
-
-// The signature of the release; empty when version is no version date.
+// The signature of the release; empty when version is no version date (see version_date.h).
 std::string sign_release(std::string_view version, std::string_view program, const SecretKey& secret_key);
 
 // True when signature is the release's by the holder of public_key_hex (64 hex digits); false
@@ -27,4 +24,4 @@ std::string sign_release(std::string_view version, std::string_view program, con
 bool release_signature_valid(std::string_view version, std::string_view program, std::string_view signature,
                              std::string_view public_key_hex);
 
-} // namespace ui
+} // namespace update

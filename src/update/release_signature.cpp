@@ -1,6 +1,8 @@
-#include "ui/update/release_signature.h"
+#include "update/release_signature.h"
 
-namespace ui {
+#include "update/version_date.h"
+
+namespace update {
 namespace {
 
 constexpr std::string_view context = "QOR update\n";
@@ -19,22 +21,7 @@ crypto_sign_state message_state(std::string_view version, std::string_view progr
     return state;
 }
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
-
-bool is_version_date(std::string_view text)
-{
-    if (text.size() != 10)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i == 4 || i == 7 ? text[i] != '-' : !is_digit(text[i]))
-            return false;
-    return true;
-}
 
 std::string sign_release(std::string_view version, std::string_view program, const SecretKey& secret_key)
 {
@@ -62,4 +49,4 @@ bool release_signature_valid(std::string_view version, std::string_view program,
     return crypto_sign_final_verify(&state, bytes(signature), key) == 0;
 }
 
-} // namespace ui
+} // namespace update
