@@ -73,7 +73,6 @@ public:
     // A refused or unanswered login of the held session is tried again this often.
     static constexpr int login_retry_ms = 12000;
     static constexpr std::size_t result_table_limit = 200;
-    static constexpr std::uint32_t result_keep_recent = 50;
     static constexpr int max_city_msg_count = 5000;
     static constexpr std::size_t flow_no_refresh_batch = 50;
 
