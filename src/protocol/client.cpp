@@ -95,6 +95,7 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
     if (r->cmd == cmd_login && r->v > 0) {
         _state = "已登陆";
         _logined = true;
+        reload_city_feed();
     }
     if (r->cmd == cmd_login && _session_login_no == static_cast<std::int32_t>(r->seq)) {
         on_session_login_result(*result);

@@ -331,8 +331,8 @@ public:
     // The waybills of the answer being received.
     const SearchList& client_msg_search() const { return _client_msg_search; }
     void clear_client_msg_search();
-    // How often the feed was loaded anew because the server's count of the city's waybills
-    // fell below the flow numbers already held (a restarted server numbers from 0 again).
+    // How often the feed was loaded anew because a login was accepted: the new connection may
+    // lead to a restarted server, which numbers from 0 again and holds other waybills.
     std::int32_t city_feed_restarts() const { return _city_feed_restarts; }
 
 private:
@@ -343,6 +343,7 @@ private:
     void forget_unheld_search_copies();
     void end_city_load(std::int64_t count);
     void restart_city_feed();
+    void reload_city_feed();
     // Every screen's copy of a waybill: a waybill shown by two search frames has two.
     std::vector<TClientMsg*> search_copies(std::int64_t id) const;
 
@@ -351,8 +352,6 @@ private:
     std::unordered_set<std::int32_t> _client_msg_search_keys;
     std::unordered_map<std::int32_t, std::vector<std::weak_ptr<TClientMsg>>> _client_msg_search_dict;
     std::map<std::int32_t, SearchAnswer> _search_answers;
-    // The server's count of the current city's waybills at the last load; -1: none yet.
-    std::int64_t _city_feed_count = -1;
     std::int32_t _city_feed_restarts = 0;
 };
 
