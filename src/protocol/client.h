@@ -323,6 +323,8 @@ public:
     };
     // Answers that nobody takes (their screen stopped waiting) are dropped, oldest first.
     static constexpr std::size_t search_answers_kept = 8;
+    // The most waybills one answer keeps: many pages of the 50 a search asks for.
+    static constexpr std::size_t search_answer_limit = 500;
 
     // Moves the answer to search request no to a screen; none until the answer is complete.
     // The search index keeps reaching the waybills while a screen holds them, so status

@@ -226,6 +226,7 @@ void TClient::evict_oldest_city_msg()
 void TClient::begin_search_answer()
 {
     clear_client_msg_search();
+    forget_unheld_search_copies();
     _city_id_map.clear();
 }
 
@@ -237,9 +238,13 @@ void TClient::forget_unheld_search_copies()
     }
 }
 
-// Two ids with equal low 32 bits in one answer keep only the first.
+// Two ids with equal low 32 bits in one answer keep only the first. Waybills beyond the
+// limit, which no search asks for, are dropped: a server that sends them without end, or
+// outside any answer, costs bounded memory.
 void TClient::file_search_msg(std::unique_ptr<TClientMsg> msg)
 {
+    if (_client_msg_search.size() >= search_answer_limit)
+        return;
     auto key = search_key(msg->id());
     if (!_client_msg_search_keys.insert(key).second)
         return;

@@ -231,6 +231,26 @@ TEST_F(FeedClient, AnswersNobodyTakesAreDroppedOldestFirst)
         EXPECT_TRUE(client.take_search_answer(static_cast<std::int32_t>(no))) << no;
 }
 
+// A server that sends waybills without end, inside an answer or outside any, costs bounded
+// memory: an answer keeps the first ones up to the limit.
+TEST_F(FeedClient, AnAnswerKeepsABoundedNumberOfWaybills)
+{
+    const std::size_t limit = TClient::search_answer_limit;
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "inside an answer" : "outside any answer");
+        Bytes flood = opened ? notify(notify_search_msg) : Bytes{};
+        for (std::size_t i = 1; i <= limit + 100; ++i)
+            append(flood, waybill({.id = static_cast<std::int64_t>(i)}));
+        client.do_on_cmd(flood);
+        EXPECT_EQ(client.client_msg_search().size(), limit);
+        client.do_on_cmd(result(cmd_search_msg, 0, 5));
+        auto answer = client.take_search_answer(5);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->msgs.size(), limit);
+        EXPECT_EQ(answer->msgs.back()->id(), static_cast<std::int64_t>(limit));
+    }
+}
+
 TEST_F(FeedClient, ANotifyOpensTheAnswerItNames)
 {
     client.do_on_cmd(batch({notify(notify_search_msg), waybill({.id = 1}), waybill({.id = 2})}));
