@@ -75,6 +75,8 @@ public:
     static constexpr std::size_t result_table_limit = 200;
     static constexpr int max_city_msg_count = 5000;
     static constexpr std::size_t flow_no_refresh_batch = 50;
+    // A waybill not painted again for this long has left the screen: its refresh is forgotten.
+    static constexpr int flow_no_refresh_keep_ms = 15000;
 
     TClient();
     ~TClient();
@@ -245,6 +247,7 @@ private:
     void on_msg(std::span<const std::uint8_t> packet);
     void on_get_msg(std::span<const std::uint8_t> packet);
     void on_flow_no_refresh(std::span<const std::uint8_t> packet);
+    std::vector<std::int64_t> next_flow_no_refresh_ids();
     static bool load_msg_packet(std::span<const std::uint8_t> packet, TClientMsg& msg);
 
     void apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
@@ -304,7 +307,14 @@ private:
     std::int32_t _last_get_city_msg_count = 0;
     bool _is_on_get_city_msg = false;
     platform::TDateTime _get_flow_no_refresh_time;
-    std::unordered_map<std::int64_t, platform::TDateTime> _flow_no_refresh_dict;
+    // A waybill waiting for its refresh: when it was last painted, and in which refresh it was
+    // last asked for (0: not yet).
+    struct RefreshEntry {
+        platform::TDateTime painted = 0;
+        std::uint64_t asked_in = 0;
+    };
+    std::unordered_map<std::int64_t, RefreshEntry> _flow_no_refresh_dict;
+    std::uint64_t _flow_no_refresh_round = 0;
     std::array<std::int64_t, 400> _flow_no_refresh_data{};
     platform::StringList _user_info;
     platform::TDateTime _last_receive_time;
