@@ -31,8 +31,8 @@ RequestNo TClient::get_flow_no_refresh()
     std::vector<std::int64_t> ids = next_flow_no_refresh_ids();
     if (ids.empty())
         return std::nullopt;
-    RequestNo no = queue_request(
-        request_buffer_size, [&](Buffer b, std::int32_t seq) { return make_cmd_flow_no_refresh(b, seq, ids); });
+    RequestNo no = queue_request(request_buffer_size,
+                                 [&](Buffer b, std::int32_t seq) { return make_cmd_flow_no_refresh(b, seq, ids); });
     ++_flow_no_refresh_round;
     for (auto id : ids)
         _flow_no_refresh_dict[id].asked_in = _flow_no_refresh_round;

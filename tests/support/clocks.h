@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace test_support {
 
@@ -39,7 +40,11 @@ private:
 // takes the socket thread real time. Restores the system clock.
 class SteppedClock {
 public:
-    explicit SteppedClock(std::int64_t step_ms, std::function<bool()> may_step = [] { return true; })
+    explicit SteppedClock(std::int64_t step_ms)
+        : SteppedClock(step_ms, [] { return true; })
+    {
+    }
+    SteppedClock(std::int64_t step_ms, std::function<bool()> may_step)
     {
         auto offset = offset_ms_;
         platform::TDateTime base = platform::now();
