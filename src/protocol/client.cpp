@@ -7,6 +7,8 @@
 #include "protocol/replies.h"
 #include "protocol/socket_thread.h"
 
+#include <algorithm>
+
 namespace protocol {
 
 TClient::TClient()
@@ -66,23 +68,21 @@ void TClient::do_on_cmd(std::span<const std::uint8_t> batch)
     }
 }
 
+// At most result_table_limit results are kept, the oldest going first. A result's age is how
+// many numbers were handed out since its own, so a number never handed out (a stray or forged
+// one) counts as older than every real one. A request that never got a result holds nothing
+// back. A result goes only once the table holds result_table_limit results of requests asked
+// after it: a wait still within its time-out, which sees far fewer asked, finds even a late one.
 void TClient::store_result(std::unique_ptr<TCMD_Result> result)
 {
     std::uint32_t seq = result->flow_no;
     _result_dict[seq] = std::move(result);
-    // The number is the server's; as a signed 32-bit value it may lie anywhere, so the
-    // distance is computed in 64 bits, where it cannot overflow.
-    std::int64_t newest = static_cast<std::int32_t>(seq);
-    std::int64_t oldest_kept = newest - static_cast<std::int64_t>(result_keep_recent);
-    if (_result_dict.size() <= result_table_limit || oldest_kept < 0)
-        return;
-    // Oldest results go first, from seq - 50 downwards, up to the first number without one.
-    for (std::int64_t k = oldest_kept; k >= 0; --k) {
-        if (_result_dict.erase(static_cast<std::uint32_t>(k)) == 0)
-            break;
-    }
+    const auto age = [last = static_cast<std::uint32_t>(_flow_no)](const auto& entry) { return last - entry.first; };
+    while (_result_dict.size() > result_table_limit)
+        _result_dict.erase(std::ranges::max_element(_result_dict, {}, age));
 }
 
+// The side effects come before the result is stored: storing may prune it at once.
 void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
 {
     auto r = read_cmd_result(packet);
@@ -90,19 +90,19 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
         return;
     auto result =
         std::make_unique<TCMD_Result>(TCMD_Result{platform::now(), r->cmd, r->seq, r->v, r->id_msg, std::move(r->msg)});
-    const TCMD_Result& stored = *result;
     if (r->cmd == cmd_search || r->cmd == cmd_search_msg)
         end_search_answer(*result);
-    store_result(std::move(result));
     if (r->cmd == cmd_login && r->v > 0) {
         _state = "已登陆";
         _logined = true;
+        reload_city_feed();
     }
     if (r->cmd == cmd_login && _session_login_no == static_cast<std::int32_t>(r->seq)) {
-        on_session_login_result(stored);
+        on_session_login_result(*result);
     } else if (r->cmd == cmd_get_city_msg) {
         end_city_load(r->id_msg);
     }
+    store_result(std::move(result));
 }
 
 void TClient::on_json_result(std::span<const std::uint8_t> packet)

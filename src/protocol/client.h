@@ -73,9 +73,10 @@ public:
     // A refused or unanswered login of the held session is tried again this often.
     static constexpr int login_retry_ms = 12000;
     static constexpr std::size_t result_table_limit = 200;
-    static constexpr std::uint32_t result_keep_recent = 50;
     static constexpr int max_city_msg_count = 5000;
     static constexpr std::size_t flow_no_refresh_batch = 50;
+    // A waybill not painted again for this long has left the screen: its refresh is forgotten.
+    static constexpr int flow_no_refresh_keep_ms = 15000;
 
     TClient();
     ~TClient();
@@ -246,6 +247,7 @@ private:
     void on_msg(std::span<const std::uint8_t> packet);
     void on_get_msg(std::span<const std::uint8_t> packet);
     void on_flow_no_refresh(std::span<const std::uint8_t> packet);
+    std::vector<std::int64_t> next_flow_no_refresh_ids();
     static bool load_msg_packet(std::span<const std::uint8_t> packet, TClientMsg& msg);
 
     void apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
@@ -305,7 +307,14 @@ private:
     std::int32_t _last_get_city_msg_count = 0;
     bool _is_on_get_city_msg = false;
     platform::TDateTime _get_flow_no_refresh_time;
-    std::unordered_map<std::int64_t, platform::TDateTime> _flow_no_refresh_dict;
+    // A waybill waiting for its refresh: when it was last painted, and in which refresh it was
+    // last asked for (0: not yet).
+    struct RefreshEntry {
+        platform::TDateTime painted = 0;
+        std::uint64_t asked_in = 0;
+    };
+    std::unordered_map<std::int64_t, RefreshEntry> _flow_no_refresh_dict;
+    std::uint64_t _flow_no_refresh_round = 0;
     std::array<std::int64_t, 400> _flow_no_refresh_data{};
     platform::StringList _user_info;
     platform::TDateTime _last_receive_time;
@@ -324,6 +333,8 @@ public:
     };
     // Answers that nobody takes (their screen stopped waiting) are dropped, oldest first.
     static constexpr std::size_t search_answers_kept = 8;
+    // The most waybills one answer keeps: many pages of the 50 a search asks for.
+    static constexpr std::size_t search_answer_limit = 500;
 
     // Moves the answer to search request no to a screen; none until the answer is complete.
     // The search index keeps reaching the waybills while a screen holds them, so status
@@ -332,8 +343,8 @@ public:
     // The waybills of the answer being received.
     const SearchList& client_msg_search() const { return _client_msg_search; }
     void clear_client_msg_search();
-    // How often the feed was loaded anew because the server's count of the city's waybills
-    // fell below the flow numbers already held (a restarted server numbers from 0 again).
+    // How often the feed was loaded anew because a login was accepted: the new connection may
+    // lead to a restarted server, which numbers from 0 again and holds other waybills.
     std::int32_t city_feed_restarts() const { return _city_feed_restarts; }
 
 private:
@@ -344,6 +355,7 @@ private:
     void forget_unheld_search_copies();
     void end_city_load(std::int64_t count);
     void restart_city_feed();
+    void reload_city_feed();
     // Every screen's copy of a waybill: a waybill shown by two search frames has two.
     std::vector<TClientMsg*> search_copies(std::int64_t id) const;
 
@@ -352,8 +364,6 @@ private:
     std::unordered_set<std::int32_t> _client_msg_search_keys;
     std::unordered_map<std::int32_t, std::vector<std::weak_ptr<TClientMsg>>> _client_msg_search_dict;
     std::map<std::int32_t, SearchAnswer> _search_answers;
-    // The server's count of the current city's waybills at the last load; -1: none yet.
-    std::int64_t _city_feed_count = -1;
     std::int32_t _city_feed_restarts = 0;
 };
 

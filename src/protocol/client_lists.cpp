@@ -4,6 +4,7 @@
 
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
+#include "protocol/head_rec.h"
 #include "protocol/replies.h"
 
 #include <algorithm>
@@ -66,7 +67,6 @@ void TClient::change_city_xian(std::int32_t a_city_id, std::int32_t a_xian_id)
         return;
     _city_id = a_city_id;
     _xian_id = a_xian_id;
-    _city_feed_count = -1;
     restart_city_feed();
 }
 
@@ -79,20 +79,26 @@ void TClient::restart_city_feed()
     clear_client_msg_city();
 }
 
-// A restarted server numbers each city's waybills from 0 again: asked from after the old
-// numbers, it would answer nothing until its new numbers passed them, and the waybills it lost
-// would stay. Its count of the city's waybills then falls below the numbers already held. A
-// count that only ever sits below them (a server that counts otherwise, or not at all) never
-// fell, and changes nothing.
 void TClient::end_city_load(std::int64_t count)
 {
     _is_on_get_city_msg = false;
     _city_id_map.clear();
     _all_msg_count = count;
-    bool went_back = count < _city_feed_count && count <= _city_flow_no_max;
-    _city_feed_count = count;
-    if (!went_back)
-        return;
+}
+
+// Every accepted login loads the feed anew. It may be the first on a new connection to a
+// restarted server, which numbers the feed anew and holds other waybills (one concluded before
+// may be open again): what the feed holds no longer says what to ask for next. A load still
+// queued, or one whose list was open, asked by the old numbers and would leave a gap.
+void TClient::reload_city_feed()
+{
+    std::erase_if(_ms_send, [this](const QueuedRequest& q) {
+        const bool city_load = read_head(q.bytes)->cmd == cmd_get_city_msg;
+        if (city_load)
+            note_dropped(q.seq, WaitFailure::line_down);
+        return city_load;
+    });
+    _city_id_map.clear();
     restart_city_feed();
     ++_city_feed_restarts;
 }
@@ -220,6 +226,7 @@ void TClient::evict_oldest_city_msg()
 void TClient::begin_search_answer()
 {
     clear_client_msg_search();
+    forget_unheld_search_copies();
     _city_id_map.clear();
 }
 
@@ -231,9 +238,13 @@ void TClient::forget_unheld_search_copies()
     }
 }
 
-// Two ids with equal low 32 bits in one answer keep only the first.
+// Two ids with equal low 32 bits in one answer keep only the first. Waybills beyond the
+// limit, which no search asks for, are dropped: a server that sends them without end, or
+// outside any answer, costs bounded memory.
 void TClient::file_search_msg(std::unique_ptr<TClientMsg> msg)
 {
+    if (_client_msg_search.size() >= search_answer_limit)
+        return;
     auto key = search_key(msg->id());
     if (!_client_msg_search_keys.insert(key).second)
         return;

@@ -9,6 +9,8 @@
 #include "protocol/waybill_states.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace protocol {
 
@@ -20,24 +22,42 @@ constexpr std::size_t max_path_cities = 10;
 
 void TClient::add_flow_no_refresh(std::int64_t v)
 {
-    _flow_no_refresh_dict[v] = platform::now();
+    _flow_no_refresh_dict[v].painted = platform::now();
 }
 
-// Ids stay registered until an answer names them, so the same ids are asked again next time.
 RequestNo TClient::get_flow_no_refresh()
 {
     _get_flow_no_refresh_time = platform::now();
-    if (_flow_no_refresh_dict.empty())
+    std::vector<std::int64_t> ids = next_flow_no_refresh_ids();
+    if (ids.empty())
         return std::nullopt;
+    RequestNo no = queue_request(request_buffer_size,
+                                 [&](Buffer b, std::int32_t seq) { return make_cmd_flow_no_refresh(b, seq, ids); });
+    ++_flow_no_refresh_round;
+    for (auto id : ids)
+        _flow_no_refresh_dict[id].asked_in = _flow_no_refresh_round;
+    return no;
+}
+
+// A waybill leaves the registry when an answer names it or when it has not been painted for a
+// while: ids the server never answers, and rows scrolled away, do not pile up. Those not asked
+// for longest go first, and among them the most recently painted, so the rows on screen are
+// asked for at once and the rest take turns.
+std::vector<std::int64_t> TClient::next_flow_no_refresh_ids()
+{
+    const platform::TDateTime now = platform::now();
+    std::erase_if(_flow_no_refresh_dict, [now](const auto& entry) {
+        return platform::milliseconds_between(now, entry.second.painted) > flow_no_refresh_keep_ms;
+    });
+    std::vector<std::pair<std::int64_t, RefreshEntry>> waiting(_flow_no_refresh_dict.begin(),
+                                                               _flow_no_refresh_dict.end());
+    const auto asked = std::min(waiting.size(), flow_no_refresh_batch);
+    const auto turn = [](const auto& e) { return std::tuple(e.second.asked_in, -e.second.painted, e.first); };
+    std::ranges::partial_sort(waiting, waiting.begin() + static_cast<std::ptrdiff_t>(asked), {}, turn);
     std::vector<std::int64_t> ids;
-    ids.reserve(std::min(_flow_no_refresh_dict.size(), flow_no_refresh_batch));
-    for (const auto& entry : _flow_no_refresh_dict) {
-        if (ids.size() == flow_no_refresh_batch)
-            break;
-        ids.push_back(entry.first);
-    }
-    return queue_request(request_buffer_size,
-                         [&](Buffer b, std::int32_t seq) { return make_cmd_flow_no_refresh(b, seq, ids); });
+    for (std::size_t i = 0; i < asked; ++i)
+        ids.push_back(waiting[i].first);
+    return ids;
 }
 
 // An answer longer than the receive area is dropped whole.

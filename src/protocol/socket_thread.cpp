@@ -18,9 +18,9 @@ void sleep_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::int64_t quiet_ms(platform::TDateTime last_read)
+std::int64_t ms_since(platform::TDateTime stamp)
 {
-    return platform::milliseconds_between(platform::now(), last_read);
+    return platform::milliseconds_between(platform::now(), stamp);
 }
 
 } // namespace
@@ -59,45 +59,52 @@ void TSocketThread::execute()
     run_passes(*tcp);
 }
 
+// A peer that never pauses still gets its packets handed over, at bounded memory and at least
+// every max_batch_wait_ms, and our requests still go out in every pass: a steady stream must
+// neither hold them back nor look like silence to the keep-alive.
 void TSocketThread::run_passes(platform::TcpConnection& tcp)
 {
     int packets = 0;
     platform::TDateTime last_read = platform::now();
+    platform::TDateTime batch_start = last_read;
     while (!terminated()) {
         // Bytes short of a header, left when the server closed, can never make a packet.
         if (!tcp.connected() || (tcp.peer_closed() && tcp.input_buffer_size() < head_size)) {
             line_closed(packets);
             return;
         }
+        bool keep_reading = false;
         if (tcp.input_buffer_size() >= head_size) {
             if (!read_packet(tcp)) {
                 tcp.close();
                 line_closed(packets);
                 return;
             }
-            ++packets;
             last_read = platform::now();
-            // A peer that never pauses still gets its batch handed over and our requests sent,
-            // at bounded memory.
-            if (ms_receive.size() < max_batch_bytes) {
-                sleep_ms(1);
-                continue;
+            if (packets++ == 0)
+                batch_start = last_read;
+            keep_reading = ms_receive.size() < max_batch_bytes && ms_since(batch_start) < max_batch_wait_ms;
+            if (!keep_reading) {
+                sync_on_cmd();
+                packets = 0;
             }
-            sync_on_cmd();
-            packets = 0;
-        } else if (packets > 0 && quiet_ms(last_read) >= quiet_gap_ms) {
+        } else if (packets > 0 && ms_since(last_read) >= quiet_gap_ms) {
             sync_on_cmd();
             packets = 0;
         }
         if (_send_wanted.exchange(false))
             synchronize([this] { call_do_send(); });
         write_send_buffer(tcp);
+        // A short pause after each packet keeps a flood from taking the thread whole.
+        if (keep_reading) {
+            sleep_ms(1);
+            continue;
+        }
         // A batch is handed over once its quiet gap has passed, not on a pass that happens
         // to come after it: the line is not woken for nothing while the gap runs.
-        // Packets already buffered (left by a full batch) are read at once: waiting would only
-        // wake for bytes still to come.
+        // Packets already buffered (left by a batch just handed over) are read at once.
         const auto wait_ms = tcp.input_buffer_size() >= head_size ? 0
-                             : packets > 0                        ? quiet_gap_ms - quiet_ms(last_read)
+                             : packets > 0                        ? quiet_gap_ms - ms_since(last_read)
                                                                   : idle_wait_ms;
         if (wait_ms > 0)
             tcp.wait_for_input(static_cast<int>(wait_ms), _wakeup);

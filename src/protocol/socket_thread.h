@@ -16,9 +16,9 @@ namespace protocol {
 
 // The one thread besides the main thread. It owns the connection to the server, cuts the
 // incoming byte stream into whole packets and hands them to the main thread in batches,
-// once the line has been quiet for more than 50 ms or the batch has reached 1 MiB; in an
-// idle pass after the owner said that requests are queued, it asks the main thread for the
-// bytes and writes them. It never
+// once the line has been quiet for more than 50 ms, the batch has reached 1 MiB or its first
+// packet waited 250 ms; in the first pass after the owner said that requests are queued, also
+// while packets keep coming, it asks the main thread for the bytes and writes them. It never
 // interprets a body. When the line closes, the packets read so far are handed over and the
 // run ends.
 class TSocketThread : public platform::Thread {
@@ -29,6 +29,8 @@ public:
     static constexpr int default_read_timeout_ms = 5000;
     static constexpr int quiet_gap_ms = 50;
     static constexpr std::size_t max_batch_bytes = 1 << 20;
+    // The longest a packet waits for its batch's hand-over while packets keep coming.
+    static constexpr int max_batch_wait_ms = 250;
     // The longest wait of an idle connection, which arriving bytes, queued requests and a
     // stop request all cut short. A batch waiting for its quiet gap waits just that long.
     static constexpr int idle_wait_ms = 500;

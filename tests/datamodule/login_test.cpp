@@ -81,7 +81,7 @@ TEST_F(Login, RejectedLoginShowsTheServersTextAndChangesNoSetting)
 TEST_F(Login, UnansweredLoginGivesUpAfterItsTimeOut)
 {
     ASSERT_TRUE(dm->client().connect());
-    SteppedClock clock(1000);
+    SteppedClock clock(1000, [&] { return !peer.packets().empty(); }); // the wait once the login is out
 
     auto out = dm->login("shanghai", "secret", "1");
 

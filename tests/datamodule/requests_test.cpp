@@ -67,11 +67,14 @@ TEST_F(Requests, RefusedPublishingShowsTheServersText)
 
 TEST_F(Requests, UnansweredRequestsFailAfterTheirTimeOut)
 {
-    SteppedClock clock(1000);
+    std::size_t asked = 1;
+    SteppedClock clock(1000, [&] { return peer.packets().size() >= asked; }); // each wait once its request is out
     auto msg = waybill();
 
     auto published = dm->add_clientmsg(msg);
+    ++asked;
     auto found = dm->search_msg({});
+    ++asked;
     auto routes = dm->get_path("南京站", "上海站", 3, 0);
 
     // The requests went out: whether the server acted is unknown, and the user is told so.

@@ -231,6 +231,26 @@ TEST_F(FeedClient, AnswersNobodyTakesAreDroppedOldestFirst)
         EXPECT_TRUE(client.take_search_answer(static_cast<std::int32_t>(no))) << no;
 }
 
+// A server that sends waybills without end, inside an answer or outside any, costs bounded
+// memory: an answer keeps the first ones up to the limit.
+TEST_F(FeedClient, AnAnswerKeepsABoundedNumberOfWaybills)
+{
+    const std::size_t limit = TClient::search_answer_limit;
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "inside an answer" : "outside any answer");
+        Bytes flood = opened ? notify(notify_search_msg) : Bytes{};
+        for (std::size_t i = 1; i <= limit + 100; ++i)
+            append(flood, waybill({.id = static_cast<std::int64_t>(i)}));
+        client.do_on_cmd(flood);
+        EXPECT_EQ(client.client_msg_search().size(), limit);
+        client.do_on_cmd(result(cmd_search_msg, 0, 5));
+        auto answer = client.take_search_answer(5);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->msgs.size(), limit);
+        EXPECT_EQ(answer->msgs.back()->id(), static_cast<std::int64_t>(limit));
+    }
+}
+
 TEST_F(FeedClient, ANotifyOpensTheAnswerItNames)
 {
     client.do_on_cmd(batch({notify(notify_search_msg), waybill({.id = 1}), waybill({.id = 2})}));
@@ -304,57 +324,53 @@ TEST_F(FeedClient, AScreenMayFreeTakenResultsBeforeTheIndexForgetsThem)
     EXPECT_EQ(ids(client.take_search_answer(3).value().msgs), (std::vector<std::int64_t>{1}));
 }
 
-// A restarted server numbers the city's waybills from 0 again: its count of them falls below
-// the numbers the feed holds, and the feed loads the city anew. A count that did not fall, or
-// still covers the numbers held, changes nothing.
-TEST(FeedRestart, ACountFallingBelowTheHeldNumbersLoadsTheCityAnew)
+// Every accepted login loads the feed anew: the connection it came on may lead to a restarted
+// server, which numbers the city's waybills from 0 again and holds other ones.
+TEST(FeedReload, AnAcceptedLoginLoadsTheCityAnew)
 {
     struct Case {
         const char* name;
-        std::size_t held; // flow numbers 0 to held - 1
-        std::int64_t count_before, count_after;
-        bool restarts;
+        Bytes answer;
+        bool reloads;
     };
     const Case cases[] = {
-        {"server restarted", 40, 40, 30, true},
-        {"fell, still above the numbers held", 20, 40, 35, false},
-        {"below the numbers held, never fell", 40, 10, 10, false},
-        {"a server that does not count", 40, 0, 0, false},
+        {"login accepted", test_support::result_packet({9, cmd_login, 1, 0, "User_realname=上海浦东站"}), true},
+        {"login refused", test_support::result_packet({9, cmd_login, 0, 0, "密码错误"}), false},
+        {"another request's result", result(cmd_change_status, 0, 9), false},
+        {"a city load whose count fell", result(cmd_get_city_msg, 1, 9), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test_support::FixedClock clock(45000.5);
         TClient client;
         client.change_city(shanghai);
-        client.do_on_cmd(city_load(city_waybills(1, c.held), 0, c.count_before));
-        client.do_on_cmd(city_load({}, 0, c.count_after));
+        client.do_on_cmd(city_load(city_waybills(1, 40), 0, 40));
+        client.get_city_msg();
+        client.do_on_cmd(c.answer);
 
-        EXPECT_EQ(client.city_feed_restarts(), c.restarts ? 1 : 0);
-        EXPECT_EQ(client.client_msg_city().empty(), c.restarts);
-        EXPECT_EQ(client.city_flow_no_max(), c.restarts ? -1 : static_cast<std::int32_t>(c.held) - 1);
-        if (c.restarts) {
-            EXPECT_EQ(client.get_city_msg_time(), 44999.5) << "the next polling step loads at once";
-        }
+        EXPECT_EQ(client.city_feed_restarts(), c.reloads ? 1 : 0);
+        EXPECT_EQ(client.client_msg_city().empty(), c.reloads);
+        EXPECT_EQ(client.city_flow_no_max(), c.reloads ? -1 : 39);
+        EXPECT_EQ(client.get_city_msg_time(), c.reloads ? 44999.5 : 45000.5) << "the next polling step loads at once";
     }
 }
 
-TEST(FeedRestart, TheNewNumbersAreFiledAndDoNotRestartAgain)
+// Loads asked by the old numbers would leave a gap in the new ones: one still queued is
+// withdrawn, and a list left open by the lost line files nothing more.
+TEST(FeedReload, LoadsAskedBeforeTheLoginAreLeftBehind)
 {
     TClient client;
     client.change_city(shanghai);
-    client.do_on_cmd(city_load(city_waybills(1, 40), 0, 40));
-    client.do_on_cmd(city_load(city_waybills(100, 2), 0, 32));
-    ASSERT_EQ(client.city_feed_restarts(), 1);
-    EXPECT_TRUE(client.client_msg_city().empty()) << "the load that told of the restart still had the old numbers";
+    client.do_on_cmd(city_load(city_waybills(1, 40)));
+    RequestNo queued = client.get_city_msg();
+    client.do_on_cmd(flow_list({{40, 41}}));
+    client.do_on_cmd(test_support::result_packet({9, cmd_login, 1, 0, ""}));
+    client.do_on_cmd(waybill({.id = 41, .city_id = shanghai}));
 
-    client.do_on_cmd(city_load(city_waybills(100, 2), 0, 32));
-    client.do_on_cmd(city_load(city_waybills(102, 1), 2, 33));
-    EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{100, 101, 102}));
-    EXPECT_EQ(client.city_flow_no_max(), 2);
-    EXPECT_EQ(client.city_feed_restarts(), 1);
-
-    client.change_city(nanjing); // another city's smaller count is no restart
-    client.do_on_cmd(city_load(city_waybills(200, 1, nanjing), 0, 1));
+    EXPECT_TRUE(client.client_msg_city().empty());
+    EXPECT_EQ(client.write_for_result(0, queued).failure(), WaitFailure::line_down);
+    client.do_on_cmd(city_load(city_waybills(100, 2)));
+    EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{100, 101}));
     EXPECT_EQ(client.city_feed_restarts(), 1);
 }
 

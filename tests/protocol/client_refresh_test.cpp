@@ -253,39 +253,90 @@ TEST(StatusRefreshRequest, AnEmptyRegistrySendsNothingButRenewsTheTime)
     EXPECT_EQ(client.echo(), 1); // no sequence number was spent
 }
 
-TEST_F(SentRequests, StatusRefreshAsksForFiftyRegisteredIdsUntilAnswered)
-{
-    std::set<std::int64_t> registered;
-    for (std::int64_t id = 1; id <= 120; ++id) {
-        client.add_flow_no_refresh(id * 1000);
-        registered.insert(id * 1000);
-    }
-    client.add_flow_no_refresh(1000); // again: renews, does not add
-    ASSERT_TRUE(client.connect());
+namespace {
 
-    auto asked = [&] {
+constexpr double ms = 1 / test_support::ms_per_day;
+
+// The requests a client sends, and the refresh requests among them as sets of ids.
+struct Refreshes : SentRequests {
+    test_support::FixedClock clock{45000.5};
+
+    Refreshes() { EXPECT_TRUE(client.connect()); }
+
+    void paint(std::int64_t id, double at_ms)
+    {
+        clock.set(45000.5 + at_ms * ms);
+        client.add_flow_no_refresh(id);
+    }
+
+    std::set<std::int64_t> asked_at(double at_ms)
+    {
+        clock.set(45000.5 + at_ms * ms);
         auto no = client.get_flow_no_refresh();
+        if (!no)
+            return {};
         auto request = next_request();
         EXPECT_EQ(read_head(request)->id, no);
         auto ids = read_request_flow_no_refresh(request);
-        return ids ? *ids : std::vector<std::int64_t>{};
-    };
-    auto first = asked();
-    EXPECT_EQ(first.size(), 50u);
-    EXPECT_EQ(asked(), first); // unanswered: the same ids again
-
-    std::set<std::int64_t> seen;
-    for (std::size_t expected : {50u, 50u, 20u}) {
-        auto ids = asked();
-        ASSERT_EQ(ids.size(), expected);
-        std::vector<std::int64_t> answer;
-        for (auto id : ids) {
-            EXPECT_TRUE(registered.contains(id));
-            EXPECT_TRUE(seen.insert(id).second) << "asked again after its answer: " << id;
-            answer.insert(answer.end(), {id, 103});
-        }
-        client.do_on_cmd(refresh_answer(answer));
+        return ids ? std::set<std::int64_t>(ids->begin(), ids->end()) : std::set<std::int64_t>{};
     }
-    EXPECT_EQ(seen, registered);
-    EXPECT_FALSE(client.get_flow_no_refresh());
+
+    static std::set<std::int64_t> range(std::int64_t first, std::int64_t last)
+    {
+        std::set<std::int64_t> out;
+        for (auto id = first; id <= last; ++id)
+            out.insert(id);
+        return out;
+    }
+};
+
+} // namespace
+
+// The rows painted last are asked for first; ids that got no answer wait until every other id
+// had its turn, and an answer takes an id out.
+TEST_F(Refreshes, TheLastPaintedGoFirstAndTheRestTakeTurns)
+{
+    for (std::int64_t id = 1; id <= 120; ++id)
+        paint(id, static_cast<double>(id));
+    paint(120, 121); // again: renews, does not add
+
+    EXPECT_EQ(asked_at(200), range(71, 120));
+    paint(5, 300);
+    auto second = asked_at(400);
+    EXPECT_EQ(second, [] {
+        auto ids = range(22, 70);
+        ids.insert(5);
+        return ids;
+    }());
+    std::vector<std::int64_t> answer;
+    for (auto id : second)
+        answer.insert(answer.end(), {id, 103});
+    client.do_on_cmd(refresh_answer(answer));
+
+    auto third = asked_at(500);
+    auto expected = range(1, 21);
+    expected.erase(5);
+    expected.merge(range(91, 120)); // unanswered since the first request, the last painted of them
+    EXPECT_EQ(third, expected);
+}
+
+// A waybill not painted again for 15 s has left the screen and is no longer asked for.
+TEST_F(Refreshes, IdsNotPaintedForAWhileAreForgotten)
+{
+    struct Case {
+        std::int64_t id;
+        double painted_ms_ago;
+        bool asked;
+    } cases[] = {
+        {1, 0, true}, {2, 14999, true}, {3, 15000, true}, {4, 15001, false}, {5, 600000, false},
+    };
+    const double now_ms = 600000;
+    for (const auto& c : cases)
+        paint(c.id, now_ms - c.painted_ms_ago);
+    std::set<std::int64_t> expected;
+    for (const auto& c : cases)
+        if (c.asked)
+            expected.insert(c.id);
+    EXPECT_EQ(asked_at(now_ms), expected);
+    EXPECT_EQ(asked_at(now_ms + 15001), std::set<std::int64_t>{});
 }

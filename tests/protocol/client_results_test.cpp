@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace protocol;
 
 namespace {
@@ -31,52 +34,58 @@ bool has(TClient& c, std::uint32_t seq)
 
 } // namespace
 
-TEST(ClientResults, TableKeepsTwoHundredThenPrunesFromSeqMinusFifty)
+// The table keeps the 200 newest results, whatever requests went unanswered in between: a
+// request that never got a result holds no older result in the table.
+TEST(ClientResults, TheTableKeepsTheTwoHundredNewestResults)
 {
-    TClient c;
-    for (std::uint32_t s = 1; s <= 200; ++s)
-        store(c, s);
-    EXPECT_TRUE(has(c, 1));
-    store(c, 201);
-    EXPECT_FALSE(has(c, 1));
-    EXPECT_FALSE(has(c, 151));
-    EXPECT_TRUE(has(c, 152));
-    EXPECT_TRUE(has(c, 201));
+    struct Case {
+        const char* name;
+        std::uint32_t requests;
+        std::function<bool(std::uint32_t)> answered;
+    };
+    const Case cases[] = {
+        {"all answered", 201, [](std::uint32_t) { return true; }},
+        {"only odd ones answered", 401, [](std::uint32_t s) { return s % 2 == 1; }},
+        {"one in five unanswered, a long day", 20000, [](std::uint32_t s) { return s % 5 != 0; }},
+        {"seq - 50 unanswered", 202, [](std::uint32_t s) { return s != 152; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClient client;
+        std::vector<std::uint32_t> answered;
+        for (std::uint32_t s = 1; s <= c.requests; ++s)
+            if (c.answered(s)) {
+                store(client, s);
+                answered.push_back(s);
+            }
+        const auto newest = answered.rbegin();
+        EXPECT_TRUE(has(client, newest[0]));
+        EXPECT_TRUE(has(client, newest[TClient::result_table_limit - 1]));
+        EXPECT_FALSE(has(client, newest[TClient::result_table_limit]));
+        EXPECT_FALSE(has(client, answered.front()));
+    }
 }
 
-TEST(ClientResults, PruningStopsAtTheFirstGap)
+// A late answer to a request still waiting stays until 200 results of later requests are held;
+// results under numbers never handed out (the server's own, or forged) go before it.
+TEST(ClientResults, ALateResultStaysUntilTwoHundredLaterOnesAreHeld)
 {
     TClient c;
-    for (std::uint32_t s = 1; s <= 401; s += 2) // only odd requests got a result
+    const std::uint32_t waiting = static_cast<std::uint32_t>(*c.echo());
+    for (int i = 0; i < 300; ++i)
+        c.echo();
+    for (std::uint32_t s = waiting + 1; s < waiting + TClient::result_table_limit; ++s)
         store(c, s);
-    EXPECT_FALSE(has(c, 351));
-    EXPECT_TRUE(has(c, 349));
-    EXPECT_TRUE(has(c, 1));
-    store(c, 403);
-    EXPECT_FALSE(has(c, 353));
-    EXPECT_TRUE(has(c, 1));
+    store(c, waiting);
+    for (std::uint32_t never_handed_out : {0u, 302u, 0x80000000u, 0xFFFFFFFFu})
+        store(c, never_handed_out);
+    EXPECT_TRUE(has(c, waiting));
+    EXPECT_FALSE(has(c, 0x80000000u));
+    EXPECT_FALSE(has(c, 302));
 
-    TClient gap; // seq - 50 never answered: nothing is removed
-    for (std::uint32_t s = 1; s <= 200; ++s)
-        if (s != 151)
-            store(gap, s);
-    store(gap, 201);
-    store(gap, 202);
-    EXPECT_TRUE(has(gap, 1));
-    EXPECT_FALSE(has(gap, 152));
-}
-
-// Reply numbers come from the server: one at the bottom of the signed range with a full
-// table must prune nothing (it is "negative") and must not overflow on the way.
-TEST(ClientResults, NumbersFromTheTopHalfOfTheRangePruneNothing)
-{
-    TClient c;
-    for (std::uint32_t s = 1; s <= 200; ++s)
-        store(c, s);
-    for (std::uint32_t s : {0x80000000u, 0x80000031u, 0xFFFFFFFFu})
-        store(c, s);
-    EXPECT_TRUE(has(c, 1));
-    EXPECT_TRUE(has(c, 0x80000000u));
+    store(c, 300); // the 200th result of a later request
+    EXPECT_FALSE(has(c, waiting));
+    EXPECT_TRUE(has(c, waiting + 1));
 }
 
 TEST(ClientResults, ASecondResultForTheSameNumberReplacesTheFirst)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 using namespace protocol;
 using namespace std::chrono_literals;
@@ -241,6 +242,44 @@ TEST(SocketThread, AFloodIsHandedOverInBatchesOfBoundedSize)
     const std::size_t cap = TSocketThread::max_batch_bytes / packet.size() + 1;
     for (auto n : r.batches)
         EXPECT_LE(n, cap);
+}
+
+// A peer that keeps sending small packets, faster than the thread reads them, never leaves a
+// quiet gap and would take a minute to fill a batch of 1 MiB: its packets are still handed over
+// while it sends, and what the owner queues still goes out.
+TEST(SocketThread, ASteadyStreamHoldsNeitherBatchesNorRequestsBack)
+{
+    FakePeer peer;
+    Recorder r(peer.port());
+    auto echo = build_packet([](Buffer b) { return make_cmd_echo(b, 1); });
+    bool queued = false;
+    r.thread->set_do_send([&](TSocketThread& t) {
+        if (std::exchange(queued, false))
+            t.ms_send.insert(t.ms_send.end(), echo.begin(), echo.end());
+    });
+    r.thread->start();
+    ASSERT_TRUE(peer.wait_for_connections(1));
+    std::atomic<bool> streaming{true};
+    std::thread stream([&] {
+        std::vector<std::uint8_t> packets;
+        for (int i = 0; i < 5; ++i) {
+            auto p = notify(i);
+            packets.insert(packets.end(), p.begin(), p.end());
+        }
+        while (streaming) { // about five packets a millisecond, well below the buffers' sizes
+            peer.send(packets);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const bool handed_over = pump_until([&] { return r.batches.size() >= 2; }, 10s);
+    queued = true;
+    r.thread->request_send();
+    const bool sent = pump_until([&] { return !peer.packets().empty(); }, 10s);
+    streaming = false;
+    stream.join();
+    EXPECT_TRUE(handed_over);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(peer.packets()[0], echo);
 }
 
 TEST(SocketThread, StopsWhileConnecting)

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace test_support {
 
@@ -33,15 +35,24 @@ private:
 };
 
 // Stops the clock and lets each pass of the event loop move it on by step_ms, so that a
-// wait times out after a handful of passes instead of seconds. Restores the system clock.
+// wait times out after a handful of passes instead of seconds. A pass moves it only while
+// may_step holds: a wait for an answer must not end before its request has gone out, which
+// takes the socket thread real time. Restores the system clock.
 class SteppedClock {
 public:
     explicit SteppedClock(std::int64_t step_ms)
+        : SteppedClock(step_ms, [] { return true; })
+    {
+    }
+    SteppedClock(std::int64_t step_ms, std::function<bool()> may_step)
     {
         auto offset = offset_ms_;
         platform::TDateTime base = platform::now();
         platform::set_clock([offset, base] { return base + static_cast<double>(offset->load()) / ms_per_day; });
-        platform::set_process_messages_hook([offset, step_ms] { *offset += step_ms; });
+        platform::set_process_messages_hook([offset, step_ms, may_step = std::move(may_step)] {
+            if (may_step())
+                *offset += step_ms;
+        });
     }
     ~SteppedClock()
     {
