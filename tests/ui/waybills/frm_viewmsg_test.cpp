@@ -232,7 +232,7 @@ TEST_P(ViewFormFailure, TellsTheUserWhyAndShowsNothing)
     if (c.answer)
         server.answer(protocol::cmd_get_msg, *c.answer);
     if (c.line_down) {
-        server.disconnect();
+        ASSERT_TRUE(server.disconnect());
         ASSERT_TRUE(ui_test::wait_until([&] { return !station.dm().client().connected(); }));
     }
     form.set_msg(waybill({.id = 500001}));

@@ -73,8 +73,14 @@ public:
     // The requests of one command the client sent, in order.
     std::vector<Bytes> requests(std::uint16_t cmd) const { return test_support::requests_of(peer_, cmd); }
     std::uint16_t port() const { return peer_.port(); }
-    // Closes the line, as a server that went away does.
-    void disconnect() { peer_.disconnect(); }
+    // Closes the client's line, as a server that went away does, once the peer has taken it.
+    [[nodiscard]] bool disconnect()
+    {
+        if (!peer_.wait_for_connections(1))
+            return false;
+        peer_.disconnect();
+        return true;
+    }
 
 private:
     std::mutex mutex_;
