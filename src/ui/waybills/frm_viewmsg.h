@@ -38,8 +38,8 @@ public:
     TFrm_viewmsg(datamodule::TDM& dm, std::function<void()> go_to_my_msg, QWidget* parent = nullptr);
     ~TFrm_viewmsg() override;
 
-    // Keeps a copy of msg as the waybill to view. Both do nothing while refresh_msg runs: the
-    // view shows one waybill at a time.
+    // Keeps a copy of msg as the waybill to view. The view shows one waybill at a time: while
+    // refresh_msg runs, this and refresh_msg do nothing.
     void set_msg(const protocol::TClientMsg& msg);
     // Loads the waybill family from the server and shows the form modally; tells the user
     // "读取运单失败" with the reason and stays hidden when the server does not answer or its
