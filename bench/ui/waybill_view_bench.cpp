@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -46,7 +47,7 @@ void BM_OpenView(benchmark::State& state)
     m.set_id(s.id);
     for (auto _ : state) {
         form.set_msg(m);
-        if (!form.load_msg())
+        if (!form.load_msg().isEmpty())
             state.SkipWithError("the reload failed");
         form.show();
         form.repaint();
@@ -60,7 +61,6 @@ BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->Iterations(30);
 // A waybill and three legs whose events, with the publishing, make a 20-node track.
 struct Track {
     std::vector<protocol::TClientMsg> msgs = std::vector<protocol::TClientMsg>(4);
-    std::vector<protocol::TClientMsg*> subs;
 
     Track()
     {
@@ -74,19 +74,18 @@ struct Track {
                 *field = (t += 0.01);
         }
         msgs.back().mutable_rec().time_receive = 0;
-        for (std::size_t i = 1; i < msgs.size(); ++i)
-            subs.push_back(&msgs[i]);
     }
+    std::span<const protocol::TClientMsg> subs() const { return std::span(msgs).subspan(1); }
 };
 
 void BM_PaintTimeline20(benchmark::State& state)
 {
     Track track;
     ui::TFrame_msg_view frame;
-    if (ui::status_track_lines(track.msgs[0], &track.subs).size() != 20)
+    if (ui::status_track_lines(track.msgs[0], track.subs()).size() != 20)
         state.SkipWithError("the track does not hold 20 events");
     for (auto _ : state)
-        frame.draw_status_track(track.msgs[0], &track.subs);
+        frame.draw_status_track(track.msgs[0], track.subs());
     state.counters["frame_budget_ms"] = frame_budget_ms;
 }
 BENCHMARK(BM_PaintTimeline20)->Unit(benchmark::kMicrosecond);

@@ -49,6 +49,8 @@ struct PublishOutcome {
     std::string result_str;
     // The published waybill's number; 0 unless ok.
     std::int64_t id = 0;
+    // No answer came: the waybill may stand on the server though ok is false.
+    bool outcome_unknown = false;
 };
 
 struct PathOutcome {

@@ -15,7 +15,8 @@ PublishOutcome TDM::add_msg(protocol::TClientMsg& msg, int timeout)
 {
     const protocol::WaitResult r = _client->add_msg_and_wait(msg, timeout);
     if (r.outcome_unknown())
-        return {false, "发布结果未知：服务器没有及时回答。请在“我的运单”中查看运单是否已发布，再决定是否重发。", 0};
+        return {false, "发布结果未知：服务器没有及时回答。请在“我的运单”中查看运单是否已发布，再决定是否重发。", 0,
+                true};
     if (r.failure() != protocol::WaitFailure::none)
         return {false, "发布失败（" + protocol::wait_failure_text(r.failure()) + "），请稍后再试！", 0};
     if (!r)

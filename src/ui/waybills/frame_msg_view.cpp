@@ -13,6 +13,7 @@
 #include "ui_frame_msg_view.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 namespace ui {
@@ -39,6 +40,18 @@ std::int32_t user_number(const datamodule::TDM* dm, std::string_view name)
     if (!dm)
         return 0;
     return platform::whole_number<std::int32_t>(dm->client().user_info().value(name)).value_or(0);
+}
+
+// Draws the button's new state at once. Under X11 an update asked for here is lost when the
+// main window switches to the own waybills in the same pass (after a won deal), and the
+// disabled button stays drawn as pressable.
+void set_enabled(QPushButton* button, bool enabled)
+{
+    if (button->isEnabled() == enabled)
+        return;
+    button->setEnabled(enabled);
+    if (button->isVisible())
+        button->repaint();
 }
 
 } // namespace
@@ -94,11 +107,13 @@ void TFrame_msg_view::attach(datamodule::TDM& dm, std::function<void()> go_to_my
     go_to_my_msg_ = std::move(go_to_my_msg);
 }
 
-void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>& sub_msg)
+void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, std::vector<protocol::TClientMsg> sub_msg)
 {
     protocol::TClientMsg copy = msg;
     _msg = copy.clone();
-    _first_leg_id = first_leg_without_rest(*_msg, sub_msg);
+    _msg_sub = std::move(sub_msg);
+    _split = split_progress(*_msg, _msg_sub);
+    stale_ = false;
     ui_->Memo1->setPlainText(goods_text(*_msg));
     ui_->Memo2->setPlainText(sender_text(*_msg));
     ui_->Memo3->setPlainText(receiver_text(*_msg));
@@ -110,15 +125,14 @@ void TFrame_msg_view::set_msg(const protocol::TClientMsg& msg, const std::vector
     do_action(FrameAction::caption, caption);
     ui_->Label3->setText(QStringLiteral("运单号:") +
                          QString::fromStdString(protocol::msg_id_to_str(_msg->time(), _msg->id())));
-    show_sub_msg_grid(sub_msg);
-    _msg_sub = sub_msg;
-    draw_status_track(*_msg, &_msg_sub);
+    show_sub_msg_grid();
+    draw_status_track(*_msg, _msg_sub);
 }
 
-void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>& sub_msg)
+void TFrame_msg_view::show_sub_msg_grid()
 {
     auto* grid = ui_->StringGrid1;
-    if (sub_msg.empty()) {
+    if (_msg_sub.empty()) {
         ui_->Panel_path->setFixedHeight(path_panel_without_grid - grid->height());
         grid->hide();
         return;
@@ -126,9 +140,9 @@ void TFrame_msg_view::show_sub_msg_grid(const std::vector<protocol::TClientMsg*>
     ui_->Panel_path->setFixedHeight(path_panel_with_grid);
     grid->show();
     const std::string station = dm_ ? dm_->client().user() : std::string();
-    grid->setRowCount(static_cast<int>(sub_msg.size()));
+    grid->setRowCount(static_cast<int>(_msg_sub.size()));
     for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto& sub = *sub_msg[static_cast<std::size_t>(row)];
+        const auto& sub = _msg_sub[static_cast<std::size_t>(row)];
         const QString cells[] = {date_time_text(sub.time()), QString::fromUtf8(sub.station_from()),
                                  QString::fromUtf8(sub.station_to()),
                                  QString::fromStdString(sub.get_msg_state(station))};
@@ -147,16 +161,17 @@ void TFrame_msg_view::set_action(const protocol::TClientMsg& msg)
     const bool path = msg.have_path();
     ui_->Panel_path->setVisible(path);
     ui_->Panel_select_path->setVisible(!path);
+    const bool may_act = !acting_ && !stale_;
     const std::pair<protocol::WaybillStep, QPushButton*> buttons[] = {
-        {protocol::WaybillStep::deal, ui_->Button5},    {protocol::WaybillStep::approve_transfer, ui_->Button4},
-        {protocol::WaybillStep::receive, ui_->Button7}, {protocol::WaybillStep::depart, ui_->button1},
-        {protocol::WaybillStep::arrive, ui_->Button2},  {protocol::WaybillStep::deliver, ui_->Button3},
+        {protocol::WaybillStep::deal, ui_->Button5},    {protocol::WaybillStep::receive, ui_->Button7},
+        {protocol::WaybillStep::depart, ui_->button1},  {protocol::WaybillStep::arrive, ui_->Button2},
+        {protocol::WaybillStep::deliver, ui_->Button3},
     };
     for (const auto& [button_step, button] : buttons)
-        button->setEnabled(step == button_step);
-    // A split whose rest never went out stays the approving station's to finish.
-    if (_first_leg_id && msg.is_deal() && platform::equal_ignoring_ascii_case(msg.station_to(), station))
-        ui_->Button4->setEnabled(true);
+        set_enabled(button, may_act && step == button_step);
+    // The approval follows the split, which may stand half done.
+    set_enabled(ui_->Button4, may_act && transfer_approval_offered(msg, _split, station));
+    set_enabled(ui_->Button6, !acting_);
 }
 
 void TFrame_msg_view::set_mode_read()
@@ -166,8 +181,7 @@ void TFrame_msg_view::set_mode_read()
     do_action(FrameAction::caption, caption);
 }
 
-void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg,
-                                        const std::vector<protocol::TClientMsg*>* sub_msg)
+void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg, std::span<const protocol::TClientMsg> sub_msg)
 {
     const QImage track = paint_status_track(status_track_lines(msg, sub_msg), ui_->Image_status->font());
     ui_->Image_status->setPixmap(QPixmap::fromImage(track));
@@ -176,7 +190,22 @@ void TFrame_msg_view::draw_status_track(const protocol::TClientMsg& msg,
 
 void TFrame_msg_view::do_action(FrameAction action, const QString& v)
 {
+    if (action != FrameAction::caption)
+        stale_ = true;
     emit DoActionEvent(this, action, v);
+}
+
+void TFrame_msg_view::press(const QPushButton* button, const std::function<void()>& action)
+{
+    if (!_msg || !dm_ || !button->isEnabled())
+        return;
+    acting_ = true;
+    set_action(*_msg);
+    const auto release = qScopeGuard([this] {
+        acting_ = false;
+        set_action(*_msg);
+    });
+    action();
 }
 
 void TFrame_msg_view::set_grid_column_widths(std::span<const int> widths)
@@ -197,11 +226,13 @@ bool TFrame_msg_view::confirm_step(const QPushButton* button)
 
 void TFrame_msg_view::status_step(const QPushButton* button, protocol::WaybillStep step)
 {
-    if (!_msg || !dm_ || !confirm_step(button))
-        return;
-    const auto& rule = protocol::step_rule(step);
-    if (change_status(rule.code, QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))))
-        do_action(FrameAction::done, {});
+    press(button, [this, button, step] {
+        if (!confirm_step(button))
+            return;
+        const auto& rule = protocol::step_rule(step);
+        if (change_status(rule.code, QString::fromUtf8(rule.caption.data(), qsizetype(rule.caption.size()))))
+            do_action(FrameAction::done, {});
+    });
 }
 
 void TFrame_msg_view::Button7Click()
@@ -247,7 +278,7 @@ void TFrame_msg_view::StringGrid1Click()
 {
     const int i = ui_->StringGrid1->currentRow();
     if (i >= 0 && static_cast<std::size_t>(i) < _msg_sub.size())
-        draw_status_track(*_msg_sub[static_cast<std::size_t>(i)], nullptr);
+        draw_status_track(_msg_sub[static_cast<std::size_t>(i)], {});
 }
 
 std::int32_t TFrame_msg_view::user_id() const

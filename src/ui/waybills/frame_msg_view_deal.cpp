@@ -25,27 +25,33 @@ void refresh_city_feed(protocol::TClient& client)
 
 void TFrame_msg_view::Button4Click()
 {
-    if (_msg && dm_ && confirm_step(ui_->Button4))
-        split_waybill();
+    press(ui_->Button4, [this] {
+        if (confirm_step(ui_->Button4))
+            split_waybill();
+    });
 }
 
 void TFrame_msg_view::split_waybill()
 {
     auto legs = make_split_legs(*_msg);
-    if (!legs) {
-        show_info(QStringLiteral("运单路线不完整，不能拆分。"));
+    if (!legs)
         return;
-    }
-    // The first leg goes out once; a rest that failed is offered again until it stands.
-    std::optional<std::int64_t> first_id = _first_leg_id;
+    // The first leg goes out once; a rest that was refused is offered again until it stands.
+    std::optional<std::int64_t> first_id = _split.first_leg;
     std::optional<std::int64_t> second_id;
-    if (!first_id)
-        if (auto first = dm_->add_clientmsg(*legs->first); first.ok)
+    bool outcome_unknown = false;
+    if (!first_id) {
+        const auto first = dm_->add_clientmsg(*legs->first);
+        if (first.ok)
             first_id = first.id;
+        outcome_unknown = first.outcome_unknown;
+    }
     if (first_id) {
         legs->second->set_prior_msg_id(*first_id);
-        if (auto second = dm_->add_clientmsg(*legs->second); second.ok)
+        const auto second = dm_->add_clientmsg(*legs->second);
+        if (second.ok)
             second_id = second.id;
+        outcome_unknown = second.outcome_unknown;
     }
     auto& client = dm_->client();
     refresh_city_feed(client);
@@ -53,18 +59,24 @@ void TFrame_msg_view::split_waybill()
         client.set_msg_statue_by_id(_msg->id(), protocol::state_transfer_approved);
         _msg->set_statue(protocol::state_transfer_approved);
     }
-    _first_leg_id = second_id ? std::nullopt : first_id;
+    _split = {first_id, second_id.has_value()};
+    // A leg that may stand on the server is never offered again before the server was read.
+    if (outcome_unknown) {
+        report_unknown_outcome(ui_->Button4->text());
+        return;
+    }
     show_info(split_result_text(first_id, second_id));
     if (second_id)
         do_action(FrameAction::done, {});
-    else
-        set_action(*_msg);
 }
 
 void TFrame_msg_view::Button5Click()
 {
-    if (!_msg || !dm_)
-        return;
+    press(ui_->Button5, [this] { deal(); });
+}
+
+void TFrame_msg_view::deal()
+{
     bool route_chosen = false;
     std::string deal_param;
     if (!_msg->have_path()) {
@@ -94,7 +106,6 @@ void TFrame_msg_view::Button5Click()
         client.change_msg_deal(id, true, won ? me : taker);
         _msg->set_is_deal(true);
         _msg->set_deal_user_id(taker);
-        set_action(*_msg);
     }
     if (won) {
         ui_->Edit_select_path->clear();
@@ -109,8 +120,11 @@ void TFrame_msg_view::Button5Click()
 
 void TFrame_msg_view::Button6Click()
 {
-    if (!_msg || !dm_)
-        return;
+    press(ui_->Button6, [this] { choose_route(); });
+}
+
+void TFrame_msg_view::choose_route()
+{
     const std::int32_t place = _msg->address_id_receive() > 0 ? _msg->address_id_receive() : _msg->city_id_end();
     const auto names = regions::region_directory().get_address_names(place);
     TFrm_path dialog(*dm_);

@@ -2,8 +2,11 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client_msg.h"
+#include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui_frm_viewmsg.h"
+
+#include <QScopeGuard>
 
 namespace ui {
 namespace {
@@ -13,6 +16,14 @@ constexpr std::int32_t load_with_family = 1;
 protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
 {
     return static_cast<protocol::TClientMsg*>(node->data(0, Qt::UserRole).value<void*>());
+}
+
+// A read changes nothing on the server, so an answer that did not come leaves nothing unknown.
+QString load_failure_text(const protocol::WaitResult& r)
+{
+    if (r.outcome_unknown())
+        return QStringLiteral("读取运单失败（服务器没有及时回答）");
+    return QStringLiteral("读取运单") + failure_text(r);
 }
 
 template <class Map> typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
@@ -57,33 +68,40 @@ void TFrm_viewmsg::FormCreate()
 
 void TFrm_viewmsg::set_msg(const protocol::TClientMsg& msg)
 {
+    if (busy_)
+        return;
     protocol::TClientMsg copy = msg;
     _msg = copy.clone();
 }
 
-bool TFrm_viewmsg::load_msg()
+QString TFrm_viewmsg::load_msg()
 {
+    const QString failed = QStringLiteral("读取运单失败");
     if (!_msg)
-        return false;
+        return failed;
     const protocol::WaitResult r =
         dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
     if (!r || r->v <= 0)
-        return false;
+        return load_failure_text(r);
     build_msg_tree();
     // An answer without the asked waybill shows nothing: the frame would keep the waybill
     // viewed before, and its buttons would act on that one.
     auto* node = find_or_null(_dict_node, _msg->id());
     if (!node)
-        return false;
+        return failed;
     ui_->TreeView1->setCurrentItem(node);
     show_msg_node(node);
-    return true;
+    return {};
 }
 
 void TFrm_viewmsg::refresh_msg()
 {
-    if (!load_msg()) {
-        show_info(QStringLiteral("读取运单失败"));
+    if (busy_)
+        return;
+    busy_ = true;
+    const auto done = qScopeGuard([this] { busy_ = false; });
+    if (const QString failure = load_msg(); !failure.isEmpty()) {
+        show_info(failure);
         hide();
         return;
     }
@@ -94,9 +112,11 @@ void TFrm_viewmsg::build_msg_tree()
 {
     _dict_msg.clear();
     _dict_node.clear();
-    _sub_msg.clear();
     ui_->TreeView1->clear();
-    for (const auto& owned : dm_.client().client_msg_get()) {
+    family_.clear();
+    for (const auto& read : dm_.client().client_msg_get())
+        family_.push_back(std::make_unique<protocol::TClientMsg>(*read));
+    for (const auto& owned : family_) {
         auto* m = owned.get();
         QTreeWidgetItem* parent = nullptr;
         if (m->prior_msg_id() >= 0) {
@@ -119,18 +139,18 @@ void TFrm_viewmsg::build_msg_tree()
 
 void TFrm_viewmsg::show_msg_node(QTreeWidgetItem* node)
 {
-    _sub_msg.clear();
-    collect_sub_msg(node);
-    ui_->Frame_msg1->set_msg(*msg_of(node), _sub_msg);
+    std::vector<protocol::TClientMsg> sub_msg;
+    collect_sub_msg(node, sub_msg);
+    ui_->Frame_msg1->set_msg(*msg_of(node), std::move(sub_msg));
 }
 
-void TFrm_viewmsg::collect_sub_msg(QTreeWidgetItem* node)
+void TFrm_viewmsg::collect_sub_msg(QTreeWidgetItem* node, std::vector<protocol::TClientMsg>& sub_msg)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         auto* child = node->child(i);
         if (auto* m = msg_of(child)) {
-            _sub_msg.push_back(m);
-            collect_sub_msg(child);
+            sub_msg.push_back(*m);
+            collect_sub_msg(child, sub_msg);
         }
     }
 }
@@ -148,8 +168,8 @@ void TFrm_viewmsg::do_frame_action(QObject*, FrameAction action, const QString& 
     case FrameAction::done: reject(); break;
     case FrameAction::caption: setWindowTitle(v); break;
     case FrameAction::reload:
-        if (!load_msg()) {
-            show_info(QStringLiteral("读取运单失败"));
+        if (const QString failure = load_msg(); !failure.isEmpty()) {
+            show_info(failure);
             reject();
         }
         break;

@@ -28,15 +28,13 @@ void add_status_event(QStringList& lines, const char* event, std::string_view st
         lines << date_time_text(t) + u'|' + QString::fromUtf8(event) + u'^' + QString::fromUtf8(station);
 }
 
-void add_msg_events(QStringList& lines, const protocol::TClientMsg* m)
+void add_msg_events(QStringList& lines, const protocol::TClientMsg& m)
 {
-    if (!m)
-        return;
-    add_status_event(lines, "同意中转", m->station_to(), m->time_ready_for_tran());
-    add_status_event(lines, "已收件", m->station_from(), m->time_pickup());
-    add_status_event(lines, "已出发", m->station_from(), m->time_send());
-    add_status_event(lines, "已到达", m->station_to(), m->time_arrive());
-    add_status_event(lines, "已派件", m->station_to(), m->time_receive());
+    add_status_event(lines, "同意中转", m.station_to(), m.time_ready_for_tran());
+    add_status_event(lines, "已收件", m.station_from(), m.time_pickup());
+    add_status_event(lines, "已出发", m.station_from(), m.time_send());
+    add_status_event(lines, "已到达", m.station_to(), m.time_arrive());
+    add_status_event(lines, "已派件", m.station_to(), m.time_receive());
 }
 
 void draw_texts(QPainter& p, int centre, const QString& line)
@@ -66,13 +64,12 @@ std::pair<QString, QString> split_first(const QString& text, QChar sep)
     return {text.left(at), text.mid(at + 1)};
 }
 
-QStringList status_track_lines(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg)
+QStringList status_track_lines(const protocol::TClientMsg& msg, std::span<const protocol::TClientMsg> sub_msg)
 {
     QStringList lines;
-    add_msg_events(lines, &msg);
-    if (sub_msg)
-        for (const auto* sub : *sub_msg)
-            add_msg_events(lines, sub);
+    add_msg_events(lines, msg);
+    for (const auto& sub : sub_msg)
+        add_msg_events(lines, sub);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(lines.begin(), lines.end(), collator);

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <utility>
-#include <vector>
 
 namespace protocol {
 class TClientMsg;
@@ -25,7 +25,7 @@ std::pair<QString, QString> split_first(const QString& text, QChar sep);
 
 // The events of a waybill and of the waybills split from it, one line each,
 // "date time|event^station": the publishing first, then every status reached, oldest first.
-QStringList status_track_lines(const protocol::TClientMsg& msg, const std::vector<protocol::TClientMsg*>* sub_msg);
+QStringList status_track_lines(const protocol::TClientMsg& msg, std::span<const protocol::TClientMsg> sub_msg);
 
 // The timeline of the event lines: a node per event on a green track, its event, station,
 // date and time written below it. 74 pixels high, as wide as the events need.

@@ -1,5 +1,6 @@
 #include "ui/waybills/transfer_split.h"
 
+#include "platform/text.h"
 #include "platform/text_split.h"
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
@@ -16,6 +17,18 @@ namespace {
 constexpr std::string_view route_separator = "->";
 constexpr std::int32_t type_direct = 3;
 constexpr std::int32_t type_transfer = 4;
+constexpr std::size_t stations_of_a_transfer = 3;
+
+std::vector<std::string> route_names(const protocol::TClientMsg& m)
+{
+    return platform::split_text(m.path(), route_separator);
+}
+
+// A route is split at its second station, which must lie between its ends.
+bool splittable(const std::vector<std::string>& names, const std::vector<std::int32_t>& ids)
+{
+    return names.size() >= stations_of_a_transfer && ids.size() >= stations_of_a_transfer;
+}
 
 std::string join_names(const std::vector<std::string>& names, std::size_t from, std::size_t to)
 {
@@ -49,11 +62,13 @@ QString leg_line(std::int64_t id)
 
 std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
 {
-    const auto names = platform::split_text(shown.path(), route_separator);
+    const auto names = route_names(shown);
     const auto& ids = shown.path_city_id;
-    if (names.size() < 2 || ids.size() < 2)
+    if (!splittable(names, ids))
         return std::nullopt;
-    const std::string here_city = regions::region_directory().get_city_name(shown.city_id_end());
+    // Written as every other place text, the province first, so that the legs read and match
+    // in the lists like any waybill.
+    const std::string here_city = regions::region_directory().get_full_city_name(shown.city_id_end());
 
     auto first = copy_of(shown);
     first->set_prior_msg_id(shown.id());
@@ -79,30 +94,43 @@ std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
 void apply_route_rule(protocol::TClientMsg& m)
 {
     const auto& ids = m.path_city_id;
-    const auto names = platform::split_text(m.path(), route_separator);
+    const auto names = route_names(m);
     if (ids.size() < 2)
         return;
-    const bool transfer = ids.size() >= 3;
+    const bool transfer = ids.size() >= stations_of_a_transfer;
     m.set_type_id(transfer ? type_transfer : type_direct);
     m.set_statue(transfer ? protocol::state_wait_transfer : protocol::state_concluded);
     m.set_city_id_end(ids[1]);
-    if (transfer ? names.size() >= 3 : names.size() == 2) {
+    if (transfer ? names.size() >= stations_of_a_transfer : names.size() == 2) {
         m.set_station_from(names[0]);
         m.set_station_to(names[1]);
     }
 }
 
-std::optional<std::int64_t> first_leg_without_rest(const protocol::TClientMsg& shown,
-                                                   const std::vector<protocol::TClientMsg*>& sub_msg)
+SplitProgress split_progress(const protocol::TClientMsg& shown, std::span<const protocol::TClientMsg> sub_msg)
 {
-    auto names_as_prior = [&](std::int64_t id) {
-        return std::ranges::find_if(sub_msg, [id](const auto* m) { return m->prior_msg_id() == id; });
-    };
-    // Only the first leg names the split waybill; the rest names the first leg.
-    const auto first = names_as_prior(shown.id());
-    if (first == sub_msg.end() || names_as_prior((*first)->id()) != sub_msg.end())
-        return std::nullopt;
-    return (*first)->id();
+    const auto names = route_names(shown);
+    if (!splittable(names, shown.path_city_id))
+        return {};
+    // The first leg names the split waybill and runs its first two stations; the rest names
+    // the first leg.
+    const std::string first_route = join_names(names, 0, 2);
+    const auto first = std::ranges::find_if(
+        sub_msg, [&](const auto& m) { return m.prior_msg_id() == shown.id() && m.path() == first_route; });
+    if (first == sub_msg.end())
+        return {};
+    const bool rest = std::ranges::any_of(sub_msg, [&](const auto& m) { return m.prior_msg_id() == first->id(); });
+    return {first->id(), rest};
+}
+
+bool transfer_approval_offered(const protocol::TClientMsg& shown, const SplitProgress& progress,
+                               std::string_view station)
+{
+    if (!shown.is_deal() || progress.rest || !splittable(route_names(shown), shown.path_city_id) ||
+        !platform::equal_ignoring_ascii_case(shown.station_to(), station))
+        return false;
+    return shown.statue() == protocol::state_wait_transfer ||
+           (shown.statue() == protocol::state_transfer_approved && progress.first_leg);
 }
 
 QString split_result_text(std::optional<std::int64_t> first_id, std::optional<std::int64_t> second_id)

@@ -18,7 +18,7 @@
 namespace ui_test {
 
 void act_when(std::function<bool()> pred, std::function<void()> act, const std::string& missing,
-              std::function<void()> give_up, QObject* context, int timeout_ms)
+              std::function<void()> give_up, QObject* context, int timeout_ms, int interval_ms)
 {
     if (!context)
         context = qApp;
@@ -38,7 +38,7 @@ void act_when(std::function<bool()> pred, std::function<void()> act, const std::
         if (give_up)
             give_up();
     });
-    poll->start(10);
+    poll->start(interval_ms);
 }
 
 void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms)

@@ -21,12 +21,14 @@ template <class T> T* child(const QObject* parent, const QString& name)
     throw std::runtime_error("no child named \"" + name.toStdString() + "\" of the expected type");
 }
 
-// Runs act from the event loop once pred holds, checking every 10 ms, and returns at once: for
-// what happens while a dialog's exec() or a wait below the test's call runs the loop. When pred
-// does not hold within timeout_ms the test fails saying `missing`, and give_up runs instead.
-// The checks end early when `context` goes.
+// Runs act from the event loop once pred holds, checking every interval_ms (0: every pass of the
+// loop, for a point inside a wait that lasts only a few passes), and returns at once: for what
+// happens while a dialog's exec() or a wait below the test's call runs the loop. When pred does
+// not hold within timeout_ms the test fails saying `missing`, and give_up runs instead. The
+// checks end early when `context` goes.
 void act_when(std::function<bool()> pred, std::function<void()> act, const std::string& missing,
-              std::function<void()> give_up = {}, QObject* context = nullptr, int timeout_ms = 5000);
+              std::function<void()> give_up = {}, QObject* context = nullptr, int timeout_ms = 5000,
+              int interval_ms = 10);
 
 // Runs action once on the next modal widget that becomes active (a dialog's exec(), a
 // QMessageBox) and returns at once; the test then calls whatever opens the dialog. When

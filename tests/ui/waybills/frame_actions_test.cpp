@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace view_test;
 using ui_test::child;
@@ -35,6 +36,7 @@ Shown concluded(std::int32_t statue)
 {
     Shown s;
     s.path = "Alpha->Beta->Gamma";
+    s.path_city_id = {310100, 320100, 110100};
     s.station_from = "Alpha";
     s.station_to = "Beta";
     s.statue = statue;
@@ -173,7 +175,8 @@ TEST_P(Deal, ConcludesOnlyForAUserTheReplyNames)
     EXPECT_EQ(boxes.texts(), QStringList{c.told});
     EXPECT_EQ(frame.msg()->is_deal(), c.concluded);
     EXPECT_EQ(frame.msg()->deal_user_id(), c.taker);
-    EXPECT_EQ(child<QPushButton>(&frame, "Button5")->isEnabled(), !c.concluded);
+    // Without an answer nothing is offered until the waybill is read again.
+    EXPECT_EQ(child<QPushButton>(&frame, "Button5")->isEnabled(), c.answer && !c.concluded);
     EXPECT_EQ(went_to_my_msg, c.went_to_my_msg);
     // The route was the waybill's own, so the view stays open; without an answer it reads the
     // waybill again.
@@ -205,27 +208,39 @@ TEST_F(FrameOnScriptedServer, ButtonsBeforeAnyWaybillDoNothing)
     EXPECT_TRUE(actions.empty());
 }
 
-// The transfer approval splits the waiting waybill into two published legs.
+// The transfer approval splits the waiting waybill into two published legs. A publish whose
+// answer is lost may stand on the server: the view reads the waybill again before it offers
+// anything more.
 struct SplitCase {
     const char* name;
     std::vector<Answer> publish;
+    bool answer_lost;
     std::size_t published;
     const char* told;
-    bool closes;
+    std::vector<ui::FrameAction> actions;
+    bool offered_after;
 };
+
+const char* const split_unknown = "同意中转结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。";
 
 const SplitCase split_cases[] = {
     {"both_legs",
      {Answer{1, 600001}, Answer{1, 600002}},
+     false,
      2,
      "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002",
-     true},
+     {ui::FrameAction::done},
+     false},
     {"first_leg_only",
      {Answer{1, 600001}, Answer{0}},
+     false,
      2,
      "原单已经拆分为以下单号：\n    运单号:600001\n    后续运单未能发布，请再点“同意中转”发布。",
-     false},
-    {"none", {Answer{0}}, 1, "中转拆分失败，原单未拆分。", false},
+     {},
+     true},
+    {"none", {Answer{0}}, false, 1, "中转拆分失败，原单未拆分。", {}, true},
+    {"first_leg_answer_lost", {}, true, 1, split_unknown, {ui::FrameAction::reload}, false},
+    {"rest_answer_lost", {Answer{1, 600001}}, true, 2, split_unknown, {ui::FrameAction::reload}, false},
 };
 
 struct Split : FrameOnScriptedServer, ::testing::WithParamInterface<SplitCase> {};
@@ -242,12 +257,18 @@ TEST_P(Split, PublishesTheLegsAndTellsWhich)
     s.statue = 11;
     show(s);
     boxes.answer(ui::button::yes);
+    RushingClock clock;
+    clock.settle();
+    if (c.answer_lost)
+        ui_test::act_when([&] { return server.requests(protocol::cmd_add_msg).size() > c.publish.size(); },
+                          [&] { clock.rush(); }, "the unanswered leg was never sent", {}, &frame);
     QTest::mouseClick(child<QPushButton>(&frame, "Button4"), Qt::LeftButton);
 
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "你是否确定“同意中转”");
     EXPECT_EQ(boxes.last_text(), c.told);
-    EXPECT_EQ(actions, c.closes ? std::vector<ui::FrameAction>{ui::FrameAction::done} : std::vector<ui::FrameAction>{});
+    EXPECT_EQ(actions, c.actions);
+    EXPECT_EQ(child<QPushButton>(&frame, "Button4")->isEnabled(), c.offered_after);
     auto sent = server.requests(protocol::cmd_add_msg);
     ASSERT_EQ(sent.size(), c.published);
     protocol::TMsg first;
@@ -304,20 +325,131 @@ TEST_F(FrameOnScriptedServer, ARestThatFailedIsOfferedAgainAndPublishedAlone)
     EXPECT_EQ(rest.path(), "南京鼓楼站->北京朝阳站");
 }
 
-TEST_F(FrameOnScriptedServer, ASplitIsOfferedAgainOnlyWhileItsRestIsMissing)
-{
-    login_as("南京鼓楼站", 320100);
-    auto first = waybill({.id = 600001, .prior_msg_id = 500001});
-    auto rest = waybill({.id = 600002, .is_deal = false, .prior_msg_id = 600001});
-    auto* approve = child<QPushButton>(&frame, "Button4");
+// The approval belongs to the station where a transfer waits, once, and again only while the
+// rest of its route is missing; a leg of a split is no transfer, whatever names it as prior.
+struct ApprovalCase {
+    const char* name;
+    Shown shown;
+    std::vector<Shown> legs;
+    const char* station;
+    bool offered;
+};
 
-    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first});
-    EXPECT_TRUE(approve->isEnabled());
-    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first, &rest});
-    EXPECT_FALSE(approve->isEnabled());
-    login_as("上海浦东站", 310100);
-    frame.set_msg(waybill(waiting_at_nanjing(12)), {&first});
-    EXPECT_FALSE(approve->isEnabled());
+const Shown first_leg{.id = 600001, .prior_msg_id = 500001};
+const Shown rest_leg{.id = 600002,
+                     .path = "南京鼓楼站->北京朝阳站",
+                     .path_city_id = {320100, 110100},
+                     .is_deal = false,
+                     .station_from = "南京鼓楼站",
+                     .station_to = "北京朝阳站",
+                     .prior_msg_id = 600001};
+
+const ApprovalCase approval_cases[] = {
+    {"waiting_here", waiting_at_nanjing(11), {}, "南京鼓楼站", true},
+    {"waiting_elsewhere", waiting_at_nanjing(11), {}, "上海浦东站", false},
+    {"rest_missing", waiting_at_nanjing(12), {first_leg}, "南京鼓楼站", true},
+    {"rest_missing_elsewhere", waiting_at_nanjing(12), {first_leg}, "上海浦东站", false},
+    {"split_whole", waiting_at_nanjing(12), {first_leg, rest_leg}, "南京鼓楼站", false},
+    {"split_whole_state_kept", waiting_at_nanjing(11), {first_leg, rest_leg}, "南京鼓楼站", false},
+    {"first_leg_with_its_rest", first_leg, {rest_leg}, "南京鼓楼站", false},
+    {"two_stations_waiting", Shown{.statue = 11}, {}, "南京鼓楼站", false},
+};
+
+struct Approval : FrameOnScriptedServer, ::testing::WithParamInterface<ApprovalCase> {};
+
+TEST_P(Approval, IsOfferedOnlyForATransferWaitingHere)
+{
+    const auto& c = GetParam();
+    login_as(c.station, 320100);
+    std::vector<protocol::TClientMsg> legs;
+    for (const auto& leg : c.legs)
+        legs.push_back(waybill(leg));
+    frame.set_msg(waybill(c.shown), legs);
+    EXPECT_EQ(child<QPushButton>(&frame, "Button4")->isEnabled(), c.offered);
+    if (c.offered)
+        return;
+    boxes.answer(ui::button::yes);
+    frame.Button4Click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(server.requests(protocol::cmd_add_msg).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Approval, ::testing::ValuesIn(approval_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One press, one effect: a press of the same action while its request waits, as a click that
+// the wait handled or a call of the handler delivered after it, sends nothing more.
+struct SecondPressCase {
+    const char* name;
+    Shown shown;
+    const char* station;
+    const char* button;
+    void (ui::TFrame_msg_view::*handler)();
+    std::uint16_t cmd;
+    std::vector<Answer> answers;
+    std::size_t requests;
+    const char* told;
+};
+
+const SecondPressCase second_press_cases[] = {
+    {"deal",
+     open_waybill("上海浦东站->南京鼓楼站", 310100),
+     "上海浦东站",
+     "Button5",
+     &ui::TFrame_msg_view::Button5Click,
+     protocol::cmd_deal,
+     {Answer{1001}, Answer{1001}},
+     1,
+     "成交确认成功"},
+    {"status_step",
+     concluded(0),
+     "Alpha",
+     "Button7",
+     &ui::TFrame_msg_view::Button7Click,
+     protocol::cmd_change_status,
+     {Answer{1}, Answer{1}},
+     1,
+     "已收件成功"},
+    {"transfer_approval",
+     waiting_at_nanjing(11),
+     "南京鼓楼站",
+     "Button4",
+     &ui::TFrame_msg_view::Button4Click,
+     protocol::cmd_add_msg,
+     {Answer{1, 600001}, Answer{1, 600002}, Answer{1, 600003}, Answer{1, 600004}},
+     2,
+     "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002"},
+};
+
+struct SecondPress : FrameOnScriptedServer, ::testing::WithParamInterface<SecondPressCase> {};
+
+TEST_P(SecondPress, WhileTheFirstWaitsDoesNothing)
+{
+    const auto& c = GetParam();
+    for (const auto& a : c.answers)
+        server.answer(c.cmd, a);
+    login_as(c.station, 320100);
+    show(c.shown);
+    auto* button = child<QPushButton>(&frame, c.button);
+    boxes.answer(ui::button::yes);
+    boxes.answer(ui::button::yes);
+    QStringList enabled_while_waiting{"none pressed"};
+    QTimer::singleShot(0, &frame, [&] {
+        enabled_while_waiting.clear();
+        for (const char* name : {"Button5", "Button4", "Button7", "button1", "Button2", "Button3", "Button6"})
+            if (child<QPushButton>(&frame, name)->isEnabled())
+                enabled_while_waiting << name;
+        button->click();
+        (frame.*c.handler)();
+    });
+    button->click();
+
+    EXPECT_EQ(enabled_while_waiting, QStringList{});
+    EXPECT_EQ(server.requests(c.cmd).size(), c.requests);
+    EXPECT_EQ(boxes.texts().filter(c.told).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SecondPress, ::testing::ValuesIn(second_press_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,9 +15,9 @@ TEST(StatusTrack, UnsetTimesLeaveOnlyThePublishing)
 {
     auto m = waybill({});
     m.mutable_rec().time = day;
-    EXPECT_EQ(ui::status_track_lines(m, nullptr), QStringList{"2026-01-01 00:00:00|提交^上海浦东站"});
+    EXPECT_EQ(ui::status_track_lines(m, {}), QStringList{"2026-01-01 00:00:00|提交^上海浦东站"});
     EXPECT_EQ(ui::status_track_width(1), 207);
-    auto image = ui::paint_status_track(ui::status_track_lines(m, nullptr), QFont());
+    auto image = ui::paint_status_track(ui::status_track_lines(m, {}), QFont());
     EXPECT_EQ(image.size(), QSize(207, 74));
 }
 
@@ -33,15 +33,15 @@ TEST(StatusTrack, PublishingComesFirstThenStatusesInTimeOrderWithSubWaybills)
     auto leg_a = waybill({.station_from = "astation", .station_to = "Cstation"});
     leg_a.mutable_rec().time_send = day + 5 * one_second;
     leg_a.mutable_rec().time_receive = day + 20 * one_second;
-    std::vector<protocol::TClientMsg*> subs{&leg_b, &leg_a};
-    EXPECT_EQ(ui::status_track_lines(m, &subs), (QStringList{
-                                                    "2026-01-01 00:00:10|提交^上海浦东站",
-                                                    "2026-01-01 00:00:02|已收件^上海浦东站",
-                                                    "2026-01-01 00:00:05|已出发^astation",
-                                                    "2026-01-01 00:00:05|已出发^Bstation",
-                                                    "2026-01-01 00:00:05|已出发^上海浦东站",
-                                                    "2026-01-01 00:00:20|已派件^Cstation",
-                                                }));
+    const protocol::TClientMsg subs[] = {leg_b, leg_a};
+    EXPECT_EQ(ui::status_track_lines(m, subs), (QStringList{
+                                                   "2026-01-01 00:00:10|提交^上海浦东站",
+                                                   "2026-01-01 00:00:02|已收件^上海浦东站",
+                                                   "2026-01-01 00:00:05|已出发^astation",
+                                                   "2026-01-01 00:00:05|已出发^Bstation",
+                                                   "2026-01-01 00:00:05|已出发^上海浦东站",
+                                                   "2026-01-01 00:00:20|已派件^Cstation",
+                                               }));
 }
 
 TEST(StatusTrack, WidthCountsEachNodesPicture)

@@ -44,7 +44,7 @@ TEST(TransferSplit, FourStationsGiveAConcludedFirstLegAndAnOpenTransferRest)
     EXPECT_EQ(f.city_id_end(), nanjing);
     EXPECT_EQ(f.station_from(), "A");
     EXPECT_EQ(f.station_to(), "B");
-    EXPECT_EQ(f.tocity1(), "南京市");
+    EXPECT_EQ(f.tocity1(), "江苏省南京市");
     EXPECT_EQ(f.recaddr(), "");
     EXPECT_EQ(f.sendaddr(), "川沙路50号");
 
@@ -60,7 +60,7 @@ TEST(TransferSplit, FourStationsGiveAConcludedFirstLegAndAnOpenTransferRest)
     EXPECT_EQ(s.city_id_end(), beijing);
     EXPECT_EQ(s.station_from(), "B");
     EXPECT_EQ(s.station_to(), "C");
-    EXPECT_EQ(s.fromcity1(), "南京市");
+    EXPECT_EQ(s.fromcity1(), "江苏省南京市");
     EXPECT_EQ(s.sendaddr(), "");
     EXPECT_EQ(s.recaddr(), "朝阳北路15号");
 }
@@ -76,8 +76,10 @@ TEST(TransferSplit, ThreeStationsLeaveAnOpenDirectRest)
     EXPECT_EQ(legs->second->station_to(), "C");
 }
 
-TEST(TransferSplit, ARouteTooShortToSplitGivesNoLegs)
+TEST(TransferSplit, ARouteWithoutAStationBetweenItsEndsGivesNoLegs)
 {
+    EXPECT_FALSE(ui::make_split_legs(transfer("A->B", {shanghai, nanjing})));
+    EXPECT_FALSE(ui::make_split_legs(transfer("A->B->C", {shanghai, nanjing})));
     EXPECT_FALSE(ui::make_split_legs(transfer("A", {shanghai, nanjing})));
     EXPECT_FALSE(ui::make_split_legs(transfer("A->B", {shanghai})));
     EXPECT_FALSE(ui::make_split_legs(transfer("_", {})));

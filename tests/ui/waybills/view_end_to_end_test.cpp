@@ -38,6 +38,17 @@ struct TwoStations : ::testing::Test {
         ui_test::in_view(station.dm(), id, boxes, act, [this] { ++went_to_my_msg; });
     }
 
+    // The first leg of the split of waybill id. The server's sessions write to the store from its
+    // thread: read it before a station logs in.
+    std::int64_t first_leg_of(std::int64_t id)
+    {
+        for (const auto& [leg_id, m] : server.store().waybills.all())
+            if (m.prior_msg_id() == id)
+                return leg_id;
+        ADD_FAILURE() << "no leg names " << id;
+        return 0;
+    }
+
     static QStringList enabled_actions(ui::TFrm_viewmsg& form)
     {
         QStringList enabled;
@@ -114,7 +125,7 @@ TEST_F(TwoStations, AWaybillIsPublishedTakenAndWalkedToItsDelivery)
         const auto& shown = *form.frame().msg();
         EXPECT_EQ(shown.statue(), 100);
         EXPECT_TRUE(enabled_actions(form).isEmpty());
-        const auto events = ui::status_track_lines(shown, nullptr);
+        const auto events = ui::status_track_lines(shown, {});
         QStringList what;
         for (const auto& e : events)
             what << ui::split_first(e, u'|').second;
@@ -178,10 +189,7 @@ TEST_F(TwoStations, AWaybillWithoutRouteIsTakenWithTheChosenRoute)
 TEST_F(TwoStations, ASplitTransferShowsItsLegsAndTheirEventsInOneTimeline)
 {
     const auto id = server.seed_waybill("精密仪器");
-    std::int64_t first_leg = 0;
-    for (const auto& [leg_id, m] : server.store().waybills.all())
-        if (m.prior_msg_id() == id)
-            first_leg = leg_id;
+    const auto first_leg = first_leg_of(id);
     ui_test::Station xuhui(server.port());
     xuhui.login("sh02", "sh02pass");
     step(xuhui, first_leg, "Button7", "已收件成功");
@@ -189,11 +197,23 @@ TEST_F(TwoStations, ASplitTransferShowsItsLegsAndTheirEventsInOneTimeline)
 
     in_view(xuhui, id, [&](ui::TFrm_viewmsg& form) {
         EXPECT_EQ(child<QTableWidget>(&form, "StringGrid1")->rowCount(), 2);
-        const auto events = ui::status_track_lines(*form.frame().msg(), nullptr);
+        const auto events = ui::status_track_lines(*form.frame().msg(), {});
         auto* track = child<QLabel>(&form, "Image_status");
         EXPECT_GT(track->width(), ui::status_track_width(events.size()));
         ui_test::screenshot(form, "waybill_view_split_transfer");
     });
+}
+
+// A leg of a split is no transfer: the station where the first leg ends is offered nothing on
+// it, nor on the split waybill, whose rest was published.
+TEST_F(TwoStations, TheLegsOfASplitOfferNoApproval)
+{
+    const auto id = server.seed_waybill("精密仪器");
+    const auto first_leg = first_leg_of(id);
+    ui_test::Station xihu(server.port());
+    xihu.login("hz01", "hz01pass");
+    in_view(xihu, first_leg, [&](ui::TFrm_viewmsg& form) { EXPECT_TRUE(enabled_actions(form).isEmpty()); });
+    in_view(xihu, id, [&](ui::TFrm_viewmsg& form) { EXPECT_TRUE(enabled_actions(form).isEmpty()); });
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -72,6 +73,14 @@ public:
     // The requests of one command the client sent, in order.
     std::vector<Bytes> requests(std::uint16_t cmd) const { return test_support::requests_of(peer_, cmd); }
     std::uint16_t port() const { return peer_.port(); }
+    // Closes the client's line, as a server that went away does, once the peer has taken it.
+    [[nodiscard]] bool disconnect()
+    {
+        if (!peer_.wait_for_connections(1))
+            return false;
+        peer_.disconnect();
+        return true;
+    }
 
 private:
     std::mutex mutex_;
@@ -81,21 +90,48 @@ private:
 };
 
 // Makes every wait of the core time out after a few passes: each reading of the clock moves
-// it on by 50 ms. Restores the system clock.
+// it on by 50 ms, until settle(); rush() starts that again. Restores the system clock.
 class RushingClock {
 public:
     RushingClock()
     {
-        auto calls = calls_;
+        auto state = state_;
         auto base = platform::now();
-        platform::set_clock([calls, base] { return base + static_cast<double>(++*calls) * 50.0 / 86'400'000.0; });
+        platform::set_clock([state, base] {
+            const double ms = state->rushing ? state->offset_ms += 50.0 : state->offset_ms + state->settled_ms();
+            return base + ms / 86'400'000.0;
+        });
     }
     ~RushingClock() { platform::set_clock({}); }
     RushingClock(const RushingClock&) = delete;
     RushingClock& operator=(const RushingClock&) = delete;
 
+    // From now on the clock runs at its own pace, from where it stands, so that a wait lasts as
+    // long as its answer takes.
+    void settle()
+    {
+        state_->settled_at = std::chrono::steady_clock::now();
+        state_->rushing = false;
+    }
+    void rush()
+    {
+        state_->offset_ms += state_->settled_ms();
+        state_->rushing = true;
+    }
+
 private:
-    std::shared_ptr<std::atomic<std::int64_t>> calls_ = std::make_shared<std::atomic<std::int64_t>>(0);
+    // Shared with the clock function, which a socket thread may still call after this is gone.
+    struct State {
+        std::atomic<bool> rushing{true};
+        std::atomic<double> offset_ms{0};
+        std::atomic<std::chrono::steady_clock::time_point> settled_at{};
+        double settled_ms() const
+        {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - settled_at.load())
+                .count();
+        }
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 struct Shown {
