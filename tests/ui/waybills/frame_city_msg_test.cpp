@@ -35,7 +35,12 @@ struct CityFeed : ::testing::Test {
     QTableView& grid() { return *ui_test::child<QTableView>(&frame, "StringGrid_msg_list"); }
     QString count_text() { return ui_test::child<QLabel>(&frame, "Label_count")->text(); }
     QString top_id() { return grid().model()->index(0, 0).data().toString(); }
-    std::int64_t id_at(int row) { return frame.get_msg_by_row(row)->id(); }
+    // The waybill of a row; -1 for none.
+    std::int64_t id_at(int row)
+    {
+        const protocol::TClientMsg* m = frame.get_msg_by_row(row);
+        return m ? m->id() : -1;
+    }
     QPoint at_row(int row) { return grid().visualRect(grid().model()->index(row, 1)).center(); }
     // The feed on screen with waybills 101 to 103, newest first.
     void show_three()

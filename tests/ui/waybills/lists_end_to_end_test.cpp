@@ -302,6 +302,7 @@ TEST_F(ListsEndToEnd, ADoubleClickAcrossARefreshAnswerOpensThePressedWaybill)
             sent.do_on_timer();
             return sent.msg_list().front()->msg() == "双击之间的新货";
         }));
+        ASSERT_TRUE(sent.get_msg_by_row(row));
         EXPECT_EQ(sent.get_msg_by_row(row)->id(), pressed) << "the rows stay while the press may go on";
         second_press(grid(sent), at);
     }
@@ -311,7 +312,9 @@ TEST_F(ListsEndToEnd, ADoubleClickAcrossARefreshAnswerOpensThePressedWaybill)
         sent.do_on_timer();
         return sent.get_msg_by_row(0)->msg() == "双击之间的新货";
     }));
-    EXPECT_EQ(sent.get_msg_by_row(grid(sent).currentIndex().row())->id(), pressed);
+    const protocol::TClientMsg* selected = sent.get_msg_by_row(grid(sent).currentIndex().row());
+    ASSERT_TRUE(selected) << "nothing is selected";
+    EXPECT_EQ(selected->id(), pressed);
 }
 
 } // namespace
