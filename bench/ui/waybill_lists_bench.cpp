@@ -1,6 +1,6 @@
-// The city feed's rebind with a full feed against a nearly empty one, painting one screen of the
-// waybill grid against drawing the same number of plain strings, and the feed's periodic pass
-// over an unchanged screen against repainting it.
+// The city feed's rebind with a full feed against a nearly empty one, a full feed taking a city
+// load, painting one screen of the waybill grid against drawing the same number of plain
+// strings, and the feed's periodic pass over an unchanged screen against repainting it.
 #include "clocks.h"
 #include "lists_fixtures.h"
 #include "paint_watch.h"
@@ -71,6 +71,46 @@ void BM_FeedRebindAndRepaint(benchmark::State& state)
     feed_rebind(state, true);
 }
 BENCHMARK(BM_FeedRebindAndRepaint)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A full feed on screen takes one city load a pass, with the event loop's turn that paints what
+// the load changed. A load that only renews a listed waybill's flow number changes no row; a
+// load with a new waybill inserts one row on top, which moves every row below it.
+void feed_load(benchmark::State& state, bool new_waybill)
+{
+    test_support::FixedClock clock(45'000.0);
+    constexpr int full = protocol::TClient::max_city_msg_count;
+    auto station = station_with(full);
+    ui::TFrame_city_msg feed;
+    feed.attach(*station->dm);
+    feed.resize(page_width, page_height);
+    feed.show();
+    feed.do_on_timer();
+    QCoreApplication::processEvents();
+    lists_test::PaintWatch painted(*feed.findChild<QTableView*>("StringGrid_msg_list")->viewport());
+    std::int64_t elapsed_ms = 0;
+    std::int32_t flow_no = full;
+    for (auto _ : state) {
+        const std::int64_t id = new_waybill ? 100000 + flow_no : 100000 + full - 1;
+        station->arrive({lists_test::waybill(id, "新到的货物")}, flow_no++);
+        elapsed_ms += 501;
+        clock.set(45'000.0 + static_cast<double>(elapsed_ms) / test_support::ms_per_day);
+        feed.do_on_timer();
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FeedLoadRenewingAListedWaybill(benchmark::State& state)
+{
+    feed_load(state, false);
+}
+BENCHMARK(BM_FeedLoadRenewingAListedWaybill)->Unit(benchmark::kMicrosecond);
+
+void BM_FeedLoadWithANewWaybill(benchmark::State& state)
+{
+    feed_load(state, true);
+}
+BENCHMARK(BM_FeedLoadWithANewWaybill)->Unit(benchmark::kMicrosecond);
 
 struct Page {
     std::unique_ptr<lists_test::OfflineStation> station = station_with(200);

@@ -1,5 +1,7 @@
 #include "platform/event_hook.h"
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -11,9 +13,9 @@ std::function<void()>& hook()
 
 } // namespace
 
-void set_process_messages_hook(std::function<void()> h)
+std::function<void()> set_process_messages_hook(std::function<void()> h)
 {
-    hook() = std::move(h);
+    return std::exchange(hook(), std::move(h));
 }
 
 void process_messages()

@@ -145,6 +145,8 @@ public:
 
     // The result stored under a sequence number, waiting at most timeout ms for it.
     WaitResult write_for_result(int timeout, RequestNo no);
+    // Takes back a request that has not gone out yet; false when it has left, or never was.
+    bool withdraw(std::int32_t seq);
 
     // Feed and search lists.
     void change_city(std::int32_t a_city_id);
@@ -232,7 +234,6 @@ private:
     void on_session_login_result(const TCMD_Result& r);
     void note_dropped(std::int32_t seq, WaitFailure why);
     void drop_queue(WaitFailure why);
-    bool withdraw(std::int32_t seq);
     void wake_socket_thread();
     void do_on_send(TSocketThread& thread);
     void do_waite();

@@ -35,9 +35,10 @@ private:
 };
 
 // Stops the clock and lets each pass of the event loop move it on by step_ms, so that a
-// wait times out after a handful of passes instead of seconds. A pass moves it only while
-// may_step holds: a wait for an answer must not end before its request has gone out, which
-// takes the socket thread real time. Restores the system clock.
+// wait times out after a handful of passes instead of seconds; the passes process no events.
+// A pass moves it only while may_step holds: a wait for an answer must not end before its
+// request has gone out, which takes the socket thread real time. Restores the system clock and
+// the event loop's step.
 class SteppedClock {
 public:
     explicit SteppedClock(std::int64_t step_ms)
@@ -49,14 +50,14 @@ public:
         auto offset = offset_ms_;
         platform::TDateTime base = platform::now();
         platform::set_clock([offset, base] { return base + static_cast<double>(offset->load()) / ms_per_day; });
-        platform::set_process_messages_hook([offset, step_ms, may_step = std::move(may_step)] {
+        outer_step_ = platform::set_process_messages_hook([offset, step_ms, may_step = std::move(may_step)] {
             if (may_step())
                 *offset += step_ms;
         });
     }
     ~SteppedClock()
     {
-        platform::set_process_messages_hook({});
+        platform::set_process_messages_hook(std::move(outer_step_));
         platform::set_clock({});
     }
     SteppedClock(const SteppedClock&) = delete;
@@ -67,6 +68,7 @@ public:
 private:
     // Shared with the clock function, which a socket thread may still call after this is gone.
     std::shared_ptr<std::atomic<std::int64_t>> offset_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::function<void()> outer_step_;
 };
 
 // The core's clock, running, that the test can move ahead: the socket thread still sees

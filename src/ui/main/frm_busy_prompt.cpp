@@ -1,9 +1,10 @@
 #include "ui/main/frm_busy_prompt.h"
 
+#include "platform/event_hook.h"
+
 #include "ui_frm_busy_prompt.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,8 +28,8 @@ void TFrm_progress::show_progress(const std::string& text)
             move(screen->availableGeometry().center() - rect().center());
         show();
     }
-    // Paint now: the caller blocks right after.
-    QCoreApplication::processEvents();
+    // Paint now: the caller blocks right after. As in every wait, the user's input waits.
+    platform::process_messages();
 }
 
 void TFrm_progress::hide_progress()

@@ -1,8 +1,7 @@
 #include "ui/main/frm_login.h"
 
 #include "datamodule/tdm.h"
-#include "platform/event_hook.h"
-#include "platform/thread.h"
+#include "ui/common/event_loop_bridge.h"
 #include "ui/common/message_box.h"
 #include "ui/common/settings_failure.h"
 #include "ui/common/typed_text.h"
@@ -13,15 +12,11 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <chrono>
-#include <thread>
-
 namespace ui {
 namespace {
 
 constexpr const char* softtype = "1";
-constexpr int server_word_passes = 20;
-constexpr int server_word_pass_ms = 100;
+constexpr int server_word_wait_ms = 2000;
 constexpr int server_silence_s = 7;
 
 // The plain message box: the program's title, the text and an OK button.
@@ -116,6 +111,8 @@ void TFrm_login::Button1Click()
     const std::string pass = ui_->Edit2->text().toStdString();
     const auto outcome = dm_.login(user, pass, softtype);
     if (!outcome.ok) {
+        // A press made while the login waited lands on the button still disabled.
+        deliver_held_input();
         ui_->Button1->setEnabled(true);
         show_message(QString::fromStdString(outcome.msg));
         return;
@@ -156,28 +153,26 @@ void TFrm_login::Button3Click()
     }
     if (Frm_search_station_login->exec() != QDialog::Accepted)
         return;
-    dm_.client().echo();
-    wait_for_server_word();
+    ui_->Button3->setEnabled(false);
+    wait_for_server_word(dm_.client().echo());
     ui_->Edit1->setText(Frm_search_station_login->address_3);
     save_station_choice();
     dm_.client().echo();
     const auto outcome = dm_.login_test(trimmed_utf8(ui_->Edit1->text()), ui_->Edit2->text().toStdString(), softtype);
+    deliver_held_input();
+    ui_->Button3->setEnabled(true);
     if (!outcome.ok)
         return;
     tell_settings_failure(dm_);
     accept();
 }
 
-// Gives a connection that has been quiet for a while about two seconds to answer the echo.
-void TFrm_login::wait_for_server_word()
+// Gives a connection that has been quiet for a while about two seconds to answer the echo,
+// waiting as every request waits: on the core's clock, the window painting meanwhile.
+void TFrm_login::wait_for_server_word(std::optional<std::int32_t> echo)
 {
-    for (int i = 0; i < server_word_passes; ++i) {
-        if (platform::milliseconds_between(platform::now(), dm_.client().last_receive_time()) / 1000 < server_silence_s)
-            continue;
-        platform::process_messages();
-        platform::check_synchronize();
-        std::this_thread::sleep_for(std::chrono::milliseconds(server_word_pass_ms));
-    }
+    if (platform::milliseconds_between(platform::now(), dm_.client().last_receive_time()) / 1000 >= server_silence_s)
+        dm_.client().write_for_result(server_word_wait_ms, echo);
 }
 
 void TFrm_login::save_station_choice()

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -45,7 +47,7 @@ private:
     void FormCreate();
     void take_kept_password(const std::string& pass);
     void save_choices();
-    void wait_for_server_word();
+    void wait_for_server_word(std::optional<std::int32_t> echo);
     void save_station_choice();
 
     datamodule::TDM& dm_;

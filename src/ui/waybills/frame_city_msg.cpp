@@ -2,6 +2,7 @@
 
 #include "datamodule/tdm.h"
 #include "protocol/client.h"
+#include "ui/waybills/frame_msg_list.h"
 #include "ui/waybills/frm_viewmsg.h"
 
 #include "ui_frame_city_msg.h"
@@ -50,24 +51,27 @@ void TFrame_city_msg::do_on_timer()
 {
     if (!_dm)
         return;
+    TFrame_msg_list& list = *_ui->Frame_msg_list1;
+    list.show_changes();
     platform::TDateTime now = platform::now();
     if (platform::milliseconds_between(now, _last_timer_time) < timer_gap_ms)
         return;
     _last_timer_time = now;
     const protocol::TClient& client = _dm->client();
-    if (client.city_flow_no_max() == _last_city_flow_no && client.city_id() == _last_city_id &&
-        client.xian_id() == _last_xian_id && client.city_feed_restarts() == _last_feed_restarts) {
-        if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
-            _ui->Frame_msg_list1->refresh_visible_rows();
-            _last_invalidate_time = now;
-        }
-        return;
+    if (client.city_id() != _last_city_id || client.xian_id() != _last_xian_id ||
+        client.city_feed_restarts() != _last_feed_restarts) {
+        rebind();
+    } else if (client.city_flow_no_max() != _last_city_flow_no || list.model().list_count() != _last_msg_count) {
+        list.list_changed();
+        note_feed();
+    } else if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
+        list.refresh_visible_rows();
+        _last_invalidate_time = now;
     }
-    rebind();
 }
 
-// The grid is bound to the client's own list: only the row count is taken afresh, so a
-// rebind costs the same for 5000 waybills as for 5.
+// Another city or county, or the feed of a restarted server: the grid shows another list. The
+// grid is bound to the client's own list, whose waybills are never copied.
 void TFrame_city_msg::rebind()
 {
     const protocol::TClient& client = _dm->client();
@@ -76,21 +80,28 @@ void TFrame_city_msg::rebind()
         model.bind_newest_last(client.client_msg_xian());
     else
         model.bind_newest_last(client.client_msg_city());
-    _ui->Frame_msg_list1->invalidate();
     _last_invalidate_time = platform::now();
+    note_feed();
+}
+
+void TFrame_city_msg::note_feed()
+{
+    const protocol::TClient& client = _dm->client();
     _last_city_flow_no = client.city_flow_no_max();
     _last_city_id = client.city_id();
     _last_xian_id = client.xian_id();
     _last_feed_restarts = client.city_feed_restarts();
+    _last_msg_count = _ui->Frame_msg_list1->model().list_count();
     if (client.xian_id() > 0)
-        _ui->Label_count->setText(QStringLiteral("最近%1条").arg(model.list_count()));
+        _ui->Label_count->setText(QStringLiteral("最近%1条").arg(_last_msg_count));
     else
         _ui->Label_count->setText(QStringLiteral("共%1条").arg(_last_city_flow_no + 1));
 }
 
-void TFrame_city_msg::grid_dbl_click()
+// The waybill of the row double-clicked, which is the row that the press chose.
+void TFrame_city_msg::grid_dbl_click(const QModelIndex& index)
 {
-    const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
+    const protocol::TClientMsg* msg = _ui->Frame_msg_list1->model().msg_at(index.row());
     if (!msg)
         return;
     if (!_Frm_viewmsg)

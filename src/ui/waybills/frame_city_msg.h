@@ -2,6 +2,7 @@
 
 #include "platform/date_time.h"
 
+#include <QModelIndex>
 #include <QWidget>
 
 #include <cstdint>
@@ -25,7 +26,8 @@ namespace ui {
 class TFrm_viewmsg;
 
 // The live feed of the chosen city (or county), newest first. It polls the server client's
-// counters on the main window's tick and rebinds its grid only when they moved.
+// counters on the main window's tick and tells its grid only what changed: new waybills are
+// inserted rows and gone ones removed rows; another city is another list.
 class TFrame_city_msg : public QWidget {
     Q_OBJECT
 
@@ -42,7 +44,9 @@ public:
 
 private:
     void rebind();
-    void grid_dbl_click();
+    // Remembers what the grid shows now, and says it in the count.
+    void note_feed();
+    void grid_dbl_click(const QModelIndex& index);
 
     std::unique_ptr<Ui::TFrame_city_msg> _ui;
     datamodule::TDM* _dm = nullptr;
@@ -52,6 +56,8 @@ private:
     std::int32_t _last_xian_id = 0;
     // A restarted server's feed may come back with the same highest number.
     std::int32_t _last_feed_restarts = 0;
+    // The waybills the list held when the grid was last told: one that left it changes no number.
+    int _last_msg_count = 0;
     platform::TDateTime _last_timer_time;
     platform::TDateTime _last_invalidate_time;
     TFrm_viewmsg* _Frm_viewmsg = nullptr;

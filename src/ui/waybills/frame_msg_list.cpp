@@ -6,6 +6,8 @@
 
 #include "ui_frame_msg_list.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QWindow>
 
@@ -41,6 +43,9 @@ TFrame_msg_list::TFrame_msg_list(QWidget* parent)
             view.setColumnWidth(c, column_widths[c]);
     view.setColumnHidden(WaybillTableModel::col_tel, true);
     _delegate->set_on_painted([this](int row, const protocol::TClientMsg& msg) { report_painted(row, msg); });
+    view.viewport()->installEventFilter(this);
+    connect(&_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { drop_current_in(first, last); });
     FrameResize();
 }
 
@@ -71,6 +76,44 @@ const protocol::TClientMsg* TFrame_msg_list::current_msg() const
 void TFrame_msg_list::invalidate()
 {
     grid().viewport()->update();
+}
+
+void TFrame_msg_list::list_changed()
+{
+    _changes_untold = true;
+    show_changes();
+}
+
+void TFrame_msg_list::show_changes()
+{
+    if (!_changes_untold || press_in_progress())
+        return;
+    _changes_untold = false;
+    _model.take_changes();
+}
+
+bool TFrame_msg_list::press_in_progress() const
+{
+    return _press_time &&
+           platform::milliseconds_between(platform::now(), *_press_time) < QApplication::doubleClickInterval();
+}
+
+bool TFrame_msg_list::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        _press_time = platform::now();
+    else if (event->type() == QEvent::MouseButtonDblClick)
+        _press_time.reset();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The view would make a neighbour current in place of a waybill that left, and a key or a
+// later look would take that one for the chosen waybill.
+void TFrame_msg_list::drop_current_in(int first, int last)
+{
+    const int current = grid().currentIndex().row();
+    if (current >= first && current <= last)
+        grid().selectionModel()->clear();
 }
 
 void TFrame_msg_list::refresh_visible_rows()

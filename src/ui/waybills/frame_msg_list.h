@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/date_time.h"
 #include "ui/waybills/waybill_table_model.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTableView;
 
@@ -43,6 +45,11 @@ public:
     const protocol::TClientMsg* current_msg() const;
     // Repaints the visible rows (which renews their texts and registrations).
     void invalidate();
+    // The owner changed its list: the grid is told at once, unless a press on it may still
+    // become a double-click, which rows moving under the pointer would lose or misdirect; then
+    // show_changes tells it once the press is over.
+    void list_changed();
+    void show_changes();
     // What a repaint of the visible rows renews, the registrations and the owner's hook, but
     // repainting only the cells whose text is no longer the one on screen: an idle client spent
     // a fifth of its time repainting unchanged grids.
@@ -50,16 +57,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FrameResize();
     void report_painted(int row, const protocol::TClientMsg& msg);
+    bool press_in_progress() const;
+    void drop_current_in(int first, int last);
 
     std::unique_ptr<Ui::TFrame_msg_list> _ui;
     WaybillTableModel _model;
     WaybillDelegate* _delegate;
     datamodule::TDM* _dm = nullptr;
     std::function<void(int, const protocol::TClientMsg&)> _on_painted;
+    // When the last press on the grid began that has not ended in a double-click.
+    std::optional<platform::TDateTime> _press_time;
+    bool _changes_untold = false;
 };
 
 } // namespace ui

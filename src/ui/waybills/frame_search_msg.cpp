@@ -4,6 +4,7 @@
 #include "platform/event_hook.h"
 #include "protocol/client.h"
 #include "protocol/client_msg.h"
+#include "ui/common/typed_input.h"
 #include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/waybill_match.h"
 
@@ -47,8 +48,7 @@ TFrame_search_msg::TFrame_search_msg(QWidget* parent)
 {
     _ui->setupUi(this);
     _ui->Frame_msg_list1->model().bind_in_order(_msg_list);
-    _ui->Frame_msg_list1->set_on_painted(
-        [this](int row, const protocol::TClientMsg& msg) { on_row_painted(row, msg); });
+    _ui->Frame_msg_list1->set_on_painted([this](int, const protocol::TClientMsg& msg) { on_row_painted(msg); });
     connect(&_ui->Frame_msg_list1->grid(), &QTableView::doubleClicked, this, &TFrame_search_msg::grid_dbl_click);
     _ui->Frame_select_statue1->set_on_change([this] { re_search(); });
 }
@@ -68,9 +68,10 @@ const protocol::TClientMsg* TFrame_search_msg::get_msg_by_row(int row) const
     return _ui->Frame_msg_list1->model().msg_at(row);
 }
 
+// Criteria that cannot go to the server as typed are refused, whichever way they came.
 void TFrame_search_msg::search(const SearchParam& param)
 {
-    if (_dm)
+    if (_dm && !refuse_typed(typed_criteria(param)))
         run_search(criteria_of(param));
 }
 
@@ -101,30 +102,36 @@ TFrame_search_msg::Criteria TFrame_search_msg::criteria_of(const SearchParam& pa
 
 // Criteria that find nothing in time leave the list as it was, and with it the criteria it
 // shows; only a first search takes its criteria anyway, so that the refresh can ask them again.
+// The same search asked again keeps the rows that stay, and the selection with them.
 void TFrame_search_msg::run_search(const Criteria& criteria)
 {
     if (_is_requesting) {
         _pending_search = criteria;
         return;
     }
-    _awaited.reset(); // a waiting refresh's answer would be older than this search's
+    give_up_refresh(); // its answer would be older than this search's
     const std::int64_t selected = selected_id();
-    datamodule::SearchOutcome outcome = request(filter_of(criteria, no_end_id));
+    const protocol::SearchMsgRequest filter = filter_of(criteria, no_end_id);
+    const bool asked_again = _have_search && filter == _shown_filter;
+    datamodule::SearchOutcome outcome = request(filter);
     if (outcome.ok || !_have_search) {
         _curr = criteria;
+        _shown_filter = filter;
         _ui->Label1->setText(criteria.title);
         _page_asked_below = 0;
         _have_search = true;
     }
     _ui->Panel4->hide();
-    if (outcome.ok) {
-        take_answer(outcome, false);
-        if (_mode == SearchMode::city)
-            set_row_count(0);
-        else
-            set_row_count_keeping(selected);
-    } else {
+    if (!outcome.ok) {
         show_failure();
+    } else {
+        take_answer(outcome, false);
+        if (asked_again)
+            _ui->Frame_msg_list1->list_changed();
+        else if (_mode == SearchMode::city)
+            show_whole_list(0);
+        else
+            show_whole_list_keeping(selected);
     }
     run_pending_search();
 }
@@ -171,7 +178,8 @@ void TFrame_search_msg::send_refresh(bool whole_list)
         _awaited = Awaited{*no, platform::now(), whole_list};
 }
 
-// An answer that comes after the frame gave up is left to the server client, which drops it.
+// The rows that stay keep their places in the grid, the selected one too; cells whose text
+// changed are repainted, and nothing else.
 void TFrame_search_msg::take_refresh_answer()
 {
     if (!_awaited)
@@ -179,15 +187,23 @@ void TFrame_search_msg::take_refresh_answer()
     if (std::optional<datamodule::SearchOutcome> outcome = _dm->take_search_answer(_awaited->no)) {
         const bool whole_list = _awaited->whole_list;
         _awaited.reset();
-        const std::int64_t selected = selected_id();
         take_answer(*outcome, !whole_list);
         _page_asked_below = 0;
-        set_row_count_keeping(selected);
+        _ui->Frame_msg_list1->list_changed();
+        _ui->Frame_msg_list1->refresh_visible_rows();
         _last_invalidate_time = platform::now();
     } else if (platform::milliseconds_between(platform::now(), _awaited->sent) > refresh_timeout_ms) {
-        _awaited.reset();
+        give_up_refresh();
         show_failure();
     }
+}
+
+// A refresh given up must not go out later, after a new login: the list would not take its
+// answer. One that went out already is answered into the server client, which drops it.
+void TFrame_search_msg::give_up_refresh()
+{
+    if (auto awaited = std::exchange(_awaited, std::nullopt))
+        _dm->client().withdraw(awaited->no);
 }
 
 // A server that numbers its feed anew has lost or renumbered waybills that the list may show.
@@ -256,28 +272,32 @@ std::int64_t TFrame_search_msg::selected_id() const
     return msg ? msg->id() : -1;
 }
 
-void TFrame_search_msg::set_row_count(int current_row)
+void TFrame_search_msg::show_whole_list(int current_row)
 {
-    WaybillTableModel& model = _ui->Frame_msg_list1->model();
-    model.rebind();
-    if (current_row >= 0 && model.list_count() > 0)
-        _ui->Frame_msg_list1->grid().setCurrentIndex(model.index(std::min(current_row, model.rowCount() - 1), 0));
-    _ui->Frame_msg_list1->invalidate();
+    _ui->Frame_msg_list1->model().take_whole_list();
+    set_current_row(current_row);
 }
 
 // A waybill that has left the list leaves no row current, so that a double-click never
 // opens another one in its place.
-void TFrame_search_msg::set_row_count_keeping(std::int64_t id)
+void TFrame_search_msg::show_whole_list_keeping(std::int64_t id)
 {
     auto kept = std::ranges::find_if(_msg_list, [id](const auto& m) { return m->id() == id; });
-    set_row_count(kept == _msg_list.end() ? -1 : static_cast<int>(kept - _msg_list.begin()));
+    show_whole_list(kept == _msg_list.end() ? -1 : static_cast<int>(kept - _msg_list.begin()));
+}
+
+void TFrame_search_msg::set_current_row(int row)
+{
+    const WaybillTableModel& model = _ui->Frame_msg_list1->model();
+    if (row >= 0 && model.list_count() > 0)
+        _ui->Frame_msg_list1->grid().setCurrentIndex(model.index(std::min(row, model.rowCount() - 1), 0));
 }
 
 // Painting the last waybill while a next page may exist asks for that page; the request runs
 // later from the event loop, never inside the paint.
-void TFrame_search_msg::on_row_painted(int row, const protocol::TClientMsg& msg)
+void TFrame_search_msg::on_row_painted(const protocol::TClientMsg& msg)
 {
-    if (!_will_get_more || row < static_cast<int>(_msg_list.size()) - 1 || _page_asked_below == msg.id())
+    if (!_will_get_more || _msg_list.empty() || msg.id() != _msg_list.back()->id() || _page_asked_below == msg.id())
         return;
     _page_asked_below = msg.id();
     QMetaObject::invokeMethod(
@@ -304,7 +324,8 @@ void TFrame_search_msg::load_next_page(std::int64_t id)
         _will_get_more = page.msgs.size() >= page_size;
         _msg_list.insert(_msg_list.end(), std::make_move_iterator(page.msgs.begin()),
                          std::make_move_iterator(page.msgs.end()));
-        set_row_count(old_rows - 1);
+        _ui->Frame_msg_list1->list_changed();
+        set_current_row(old_rows - 1);
         _last_invalidate_time = platform::now();
     }
     run_pending_search();
@@ -314,6 +335,7 @@ void TFrame_search_msg::do_on_timer()
 {
     if (!_dm)
         return;
+    _ui->Frame_msg_list1->show_changes();
     take_refresh_answer();
     notice_feed_restart();
     platform::TDateTime now = platform::now();
@@ -347,7 +369,6 @@ void TFrame_search_msg::add_msg_from_city_msg()
         return;
     const MsgCriteria criteria{criterion_number(_curr.id_str), _curr.to_1, _curr.to_4,
                                split_words(_curr.keyword, max_keyword_words)};
-    const std::int64_t selected = selected_id();
     int added = 0;
     for (std::size_t i = first; i < city.size(); ++i) {
         protocol::TClientMsg& m = *city[i];
@@ -363,13 +384,13 @@ void TFrame_search_msg::add_msg_from_city_msg()
         return;
     if (!_failed)
         show_count();
-    set_row_count_keeping(selected);
-    _last_invalidate_time = platform::now();
+    _ui->Frame_msg_list1->list_changed();
 }
 
-void TFrame_search_msg::grid_dbl_click()
+// The waybill of the row double-clicked, which is the row that the press chose.
+void TFrame_search_msg::grid_dbl_click(const QModelIndex& index)
 {
-    const protocol::TClientMsg* msg = _ui->Frame_msg_list1->current_msg();
+    const protocol::TClientMsg* msg = get_msg_by_row(index.row());
     if (!msg)
         return;
     if (!_Frm_viewmsg)

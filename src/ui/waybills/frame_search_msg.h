@@ -5,6 +5,7 @@
 #include "ui/waybills/frame_search_param.h"
 #include "ui/waybills/waybill_table_model.h"
 
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
 
@@ -90,7 +91,7 @@ private:
     void run_search(const Criteria& criteria);
     void load_next_page(std::int64_t id);
     void run_pending_search();
-    void on_row_painted(int row, const protocol::TClientMsg& msg);
+    void on_row_painted(const protocol::TClientMsg& msg);
     protocol::SearchMsgRequest filter_of(const Criteria& criteria, std::int64_t end_id) const;
     // One request that waits for its answer.
     datamodule::SearchOutcome request(const protocol::SearchMsgRequest& filter);
@@ -103,12 +104,14 @@ private:
     void add_msg_from_city_msg();
     void show_count();
     std::int64_t selected_id() const;
-    // A model reset; afterwards the grid's current row is current_row when it is not -1 and
-    // there is a waybill to show.
-    void set_row_count(int current_row);
-    // A model reset that keeps the waybill with this id current, wherever its row went.
-    void set_row_count_keeping(std::int64_t id);
-    void grid_dbl_click();
+    void give_up_refresh();
+    // Another search's list: a model reset; afterwards the grid's current row is current_row
+    // when it is not -1 and there is a waybill to show.
+    void show_whole_list(int current_row);
+    // The same, keeping the waybill with this id current, wherever its row went.
+    void show_whole_list_keeping(std::int64_t id);
+    void set_current_row(int row);
+    void grid_dbl_click(const QModelIndex& index);
     void FrameResize();
 
     std::unique_ptr<Ui::TFrame_search_msg> _ui;
@@ -116,6 +119,8 @@ private:
     std::function<void()> _go_to_my_msg;
     SearchMode _mode = SearchMode::city;
     Criteria _curr;
+    // What the shown list was asked with; the same asked again is no other list.
+    protocol::SearchMsgRequest _shown_filter;
     double _curr_result_time = 0;
     std::int32_t _curr_result_count = 0;
     WaybillTableModel::SearchList _msg_list;

@@ -3,6 +3,7 @@
 #include "datamodule/region_lists.h"
 #include "platform/event_hook.h"
 #include "platform/string_list.h"
+#include "ui/common/event_loop_bridge.h"
 #include "ui/common/typed_text.h"
 #include "ui/pickers/combo_popup.h"
 
@@ -23,6 +24,15 @@ void fill_items(QComboBox& box, const platform::StringList& list)
 }
 
 } // namespace
+
+std::vector<TypedField> typed_criteria(const SearchParam& param, const std::array<QWidget*, 5>& where)
+{
+    auto field = [&](std::size_t i, const char* name, const std::string& text) {
+        return TypedField{where[i], QString::fromUtf8(name), QString::fromStdString(text)};
+    };
+    return {field(0, "单号", param.str_id), field(1, "省/直辖市", param.to_1), field(2, "地/市", param.to_2),
+            field(3, "县/区", param.to_3), field(4, "关键字", param.keyword)};
+}
 
 TFrame_search_param::TFrame_search_param(QWidget* parent)
     : QWidget(parent)
@@ -46,13 +56,18 @@ void TFrame_search_param::attach(std::function<void()> on_search, std::function<
     _on_hide_search = std::move(on_hide_search);
 }
 
-// The search blocks until it is answered; the button stays disabled for that time, so the
-// same bar never starts a second search meanwhile.
+// The search blocks until it is answered. The button stays disabled for that time and until
+// the input that came meanwhile has been handed out, so that a press made during the search
+// lands on it disabled: the same bar never starts a second search.
 void TFrame_search_param::Button1Click()
 {
+    if (refuse_typed(
+            typed_criteria(get_param(), {_ui->Edit2, _ui->ComboBox1, _ui->ComboBox2, _ui->ComboBox3, _ui->Edit1})))
+        return;
     _ui->Button1->setEnabled(false);
     platform::process_messages();
     do_search();
+    deliver_held_input();
     _ui->Button1->setEnabled(true);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ui/common/typed_input.h"
+
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TFrame_search_param;
@@ -16,6 +20,11 @@ namespace ui {
 struct SearchParam {
     std::string str_id, to_1, to_2, to_3, to_4, keyword;
 };
+
+// The criteria as the typed-input checks take them, each named as the bar names it: text that
+// GBK cannot hold, or a TAB or line break, cannot go to the server as typed. `where` holds the
+// bar's fields in the criteria's order, for the cursor; none when the criteria come otherwise.
+std::vector<TypedField> typed_criteria(const SearchParam& param, const std::array<QWidget*, 5>& where = {});
 
 // The one-line bar in which the user enters a waybill search. It searches nothing itself:
 // "查询" calls the host back, which reads the criteria with get_param.

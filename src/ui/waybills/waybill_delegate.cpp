@@ -14,6 +14,11 @@ WaybillDelegate::WaybillDelegate(const WaybillTableModel& model, QObject* parent
     : QStyledItemDelegate(parent)
     , _model(model)
 {
+    // Rows that came or went move the others: what was painted in a row is no longer known.
+    auto forget_all = [this] { _painted_texts.clear(); };
+    connect(&model, &QAbstractItemModel::rowsInserted, this, forget_all);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, forget_all);
+    connect(&model, &QAbstractItemModel::modelReset, this, forget_all);
 }
 
 void WaybillDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,5 +1,10 @@
 // The login dialog against the local server: what the user sees on refusal and empty input,
 // what is remembered after a login, and the automatic login that fires once.
+#include "clocks.h"
+#include "fake_peer.h"
+#include "peer_packets.h"
+#include "platform/event_hook.h"
+#include "protocol/commands.h"
 #include "station.h"
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
@@ -74,6 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"wrong_password", "sh01", "nope", false, "登陆失败(用户名或密码错误)！"},
                       Refusal{"server_down", "sh01", "sh01pass", true, "连接服务器失败，请稍后再试！"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A press of 登陆 made while the login waits lands on the button still disabled: one attempt,
+// one message.
+TEST_F(LoginDialogTest, APressDuringTheLoginTriesNoSecondTime)
+{
+    ui::TFrm_login dialog(dm);
+    dialog.show();
+    type(dialog, "sh01", "nope");
+    auto& login = *child<QPushButton>(&dialog, "Button1");
+    QTimer::singleShot(0, &dialog, [&] { ui_test::post_click(login, login.rect().center()); });
+    QTest::mouseClick(&login, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{"登陆失败(用户名或密码错误)！"});
+    EXPECT_TRUE(login.isEnabled());
+}
 
 TEST_F(LoginDialogTest, BlankUserIsEmptiedAndNothingIsSent)
 {
@@ -264,6 +284,34 @@ TEST_F(LoginDialogTest, TestLoginTakesThePickedStationWithoutAskingTheServer)
     EXPECT_EQ(s.value("login_city_id"), "320100");
     EXPECT_EQ(s.index_of_name("login_address_id"), -1);
     EXPECT_EQ(s.value("login_user_id"), "32010001");
+}
+
+// The test login gives a line silent for 7 s two seconds of the core's clock to answer its echo,
+// waiting as every request waits, never by sleeping on the window's thread.
+TEST(TestLogin, WaitsForASilentLinesEchoTwoSecondsOfTheCoresClock)
+{
+    test_support::FakePeer silent;
+    ui_test::Station station(silent.port());
+    ASSERT_TRUE(station.dm().client().connect());
+    ui::TFrm_login dialog(station.dm());
+    ui_test::when_modal_shown([](QWidget* w) {
+        auto* picker = qobject_cast<ui::TFrm_search_station*>(w);
+        ASSERT_TRUE(picker);
+        picker->address_3 = "南京鼓楼站";
+        picker->city_id = 320100;
+        picker->accept();
+    });
+    constexpr int step_ms = 500;
+    test_support::SteppedClock clock(step_ms);
+    while (clock.elapsed_ms() < 7000)
+        platform::process_messages();
+    const std::int64_t before = clock.elapsed_ms();
+    child<QPushButton>(&dialog, "Button3")->click();
+    const std::int64_t waited = clock.elapsed_ms() - before;
+    EXPECT_GE(waited, 2000);
+    EXPECT_LE(waited, 2000 + step_ms);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(ui_test::wait_until([&] { return test_support::count_of(silent, protocol::cmd_echo) >= 1; }));
 }
 
 TEST_F(LoginDialogTest, Screenshot)

@@ -6,14 +6,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace ui_test {
 
@@ -59,6 +63,40 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     });
+}
+
+namespace {
+
+// The events go to the window, as the window system's do, so that a window that a modal
+// dialog blocks drops them as it would drop the user's.
+void post_mouse(QWidget& widget, QPoint at, std::initializer_list<QEvent::Type> types)
+{
+    QWidget& top = *widget.window();
+    QWindow* window = top.windowHandle();
+    EXPECT_TRUE(window) << "the widget is not shown";
+    if (!window)
+        return;
+    const QPointF in_window = widget.mapTo(&top, at);
+    const QPointF global = widget.mapToGlobal(at);
+    for (QEvent::Type type : types) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QCoreApplication::postEvent(window,
+                                    new QMouseEvent(type, in_window, global, Qt::LeftButton, held, Qt::NoModifier));
+    }
+}
+
+} // namespace
+
+void post_click(QWidget& widget, QPoint at)
+{
+    post_mouse(widget, at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+}
+
+void post_double_click(QWidget& widget, QPoint at)
+{
+    post_mouse(widget, at,
+               {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                QEvent::MouseButtonRelease});
 }
 
 namespace {

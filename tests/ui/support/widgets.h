@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,12 @@ void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms = 500
 
 // Processes events until pred holds or timeout_ms passed; returns whether it holds.
 bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
+
+// A click, or a double-click, on the widget at `at` as the window system hands it over: queued
+// for the widget's window and handled when the event loop next takes the user's input, which a
+// wait never does. The widget must be shown.
+void post_click(QWidget& widget, QPoint at);
+void post_double_click(QWidget& widget, QPoint at);
 
 // Saves a picture of the widget as <name>.png in the build's screenshot folder and returns
 // the file's path. Fails the test when the picture is blank or was not saved.

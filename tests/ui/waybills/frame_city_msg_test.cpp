@@ -1,11 +1,16 @@
 #include "clocks.h"
 #include "lists_fixtures.h"
+#include "ui/common/message_box.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_msg_list.h"
 #include "widgets.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,21 @@ struct CityFeed : ::testing::Test {
     QTableView& grid() { return *ui_test::child<QTableView>(&frame, "StringGrid_msg_list"); }
     QString count_text() { return ui_test::child<QLabel>(&frame, "Label_count")->text(); }
     QString top_id() { return grid().model()->index(0, 0).data().toString(); }
+    // The waybill of a row; -1 for none.
+    std::int64_t id_at(int row)
+    {
+        const protocol::TClientMsg* m = frame.get_msg_by_row(row);
+        return m ? m->id() : -1;
+    }
+    QPoint at_row(int row) { return grid().visualRect(grid().model()->index(row, 1)).center(); }
+    // The feed on screen with waybills 101 to 103, newest first.
+    void show_three()
+    {
+        frame.resize(1000, 300);
+        frame.show();
+        station.arrive({waybill(101), waybill(102), waybill(103)}, 0);
+        after_ms(0);
+    }
 };
 
 TEST_F(CityFeed, StaysUnboundWhileTheClientHasNoCity)
@@ -79,6 +99,51 @@ TEST_F(CityFeed, ShowsTheClientsOwnWaybillObjects)
     station.arrive({waybill(301)}, 0);
     after_ms(0);
     EXPECT_EQ(frame.get_msg_by_row(0), station.client().client_msg_city().back().get());
+}
+
+// New waybills are rows inserted on top: the grid is not reset, and the selection stays on its
+// waybill.
+TEST_F(CityFeed, NewWaybillsKeepTheSelectionOnItsWaybill)
+{
+    show_three();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, at_row(1));
+    ASSERT_EQ(id_at(grid().currentIndex().row()), 102);
+    QSignalSpy resets(grid().model(), &QAbstractItemModel::modelReset);
+
+    station.arrive({waybill(104), waybill(105)}, 3);
+    after_ms(501);
+    EXPECT_EQ(grid().model()->rowCount(), 5);
+    EXPECT_EQ(top_id(), "105");
+    EXPECT_EQ(id_at(grid().currentIndex().row()), 102);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// The rows stay where they are between the two presses of a double-click, so that the second
+// press lands on the waybill of the first; the new rows come once the double-click is over.
+TEST_F(CityFeed, ADoubleClickInProgressOpensThePressedWaybillWhileNewOnesArrive)
+{
+    show_three();
+    std::vector<std::int64_t> opened;
+    QObject::connect(&grid(), &QTableView::doubleClicked,
+                     [&](const QModelIndex& index) { opened.push_back(id_at(index.row())); });
+    after_ms(400);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, at_row(1));
+    station.arrive({waybill(104)}, 3);
+    after_ms(101);
+    EXPECT_EQ(grid().model()->rowCount(), 3) << "no row moves while the press may go on";
+    // The view that the double-click opens finds no server; the clock moves on during its wait.
+    ui::ScriptedMessageBoxes boxes;
+    QTimer::singleShot(0, [&] { clock.set(clock.now() + 1); });
+    QMouseEvent second_press(QEvent::MouseButtonDblClick, at_row(1), grid().viewport()->mapToGlobal(at_row(1)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid().viewport(), &second_press);
+    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, at_row(1));
+    EXPECT_EQ(opened, std::vector<std::int64_t>{102});
+    EXPECT_EQ(boxes.texts(), QStringList{"读取运单失败"});
+
+    after_ms(500);
+    EXPECT_EQ(grid().model()->rowCount(), 4);
+    EXPECT_EQ(id_at(grid().currentIndex().row()), 102);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "lists_fixtures.h"
 #include "search_peer.h"
 #include "station.h"
+#include "ui/common/message_box.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "widgets.h"
 
@@ -133,6 +134,18 @@ TEST_F(CitySearch, MergeKeepsToTheCriteriaAndTheCityOfTheSearch)
     poll();
     ASSERT_EQ(frame.msg_list().size(), 1u) << "a waybill number names one waybill";
     EXPECT_EQ(id_at(0), "25");
+}
+
+// Criteria reach the frame without the bar's 查询 too (a page switched to): text that GBK cannot
+// hold would go out as "?".
+TEST_F(CitySearch, CriteriaThatCannotBeSentAsTypedAreNeverAsked)
+{
+    ui::ScriptedMessageBoxes boxes;
+    frame.search({"", "", "", "", "", "钢한"});
+    EXPECT_EQ(server.searches(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符（例如表情符号），请删去后再试！"});
+    frame.search({"", "", "", "", "", "钢材"});
+    EXPECT_EQ(server.searches(), 1);
 }
 
 TEST_F(CitySearch, NothingIsMergedBeforeTheFirstSearch)

@@ -1,3 +1,5 @@
+#include "platform/event_hook.h"
+#include "ui/common/message_box.h"
 #include "ui/waybills/frame_search_param.h"
 #include "widgets.h"
 
@@ -101,6 +103,43 @@ TEST_F(SearchParamBar, ButtonsCallTheHostBack)
     EXPECT_TRUE(search->isEnabled());
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(ui_test::child<QPushButton>(&frame, "Button2")->text(), "隐藏查询");
+}
+
+// A press of 查询 made while the search waits lands on the button still disabled: one search.
+TEST_F(SearchParamBar, APressDuringTheSearchStartsNoSecondSearch)
+{
+    auto& search = *ui_test::child<QPushButton>(&frame, "Button1");
+    int searches = 0;
+    frame.attach([&] {
+        ++searches;
+        ui_test::post_click(search, search.rect().center());
+        platform::process_messages(); // the search's wait
+    });
+    frame.show();
+    QTest::mouseClick(&search, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(search.isEnabled());
+}
+
+// Text that GBK cannot hold would reach the server as "?" and find other waybills.
+TEST_F(SearchParamBar, CriteriaThatCannotBeSentAsTypedAreRefused)
+{
+    ui::ScriptedMessageBoxes boxes;
+    int searches = 0;
+    frame.attach([&] { ++searches; });
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(ui_test::wait_until([&] { return frame.isActiveWindow(); }));
+    edit("Edit1").setText(QStringLiteral("钢한"));
+    QTest::mouseClick(ui_test::child<QPushButton>(&frame, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符（例如表情符号），请删去后再试！"});
+    EXPECT_TRUE(edit("Edit1").hasFocus());
+
+    edit("Edit1").setText(QStringLiteral("钢材"));
+    QTest::mouseClick(ui_test::child<QPushButton>(&frame, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(searches, 1);
 }
 
 } // namespace

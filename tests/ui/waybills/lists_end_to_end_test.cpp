@@ -4,12 +4,17 @@
 #include "station.h"
 #include "ui/waybills/frame_city_msg.h"
 #include "ui/waybills/frame_city_tree.h"
+#include "ui/waybills/frame_msg_view.h"
 #include "ui/waybills/frame_search_msg.h"
+#include "ui/waybills/frm_viewmsg.h"
 #include "ui/waybills/waybill_table_model.h"
 #include "widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using ui::WaybillTableModel;
 
@@ -58,6 +64,38 @@ struct ListsEndToEnd : ::testing::Test {
         });
     }
 };
+
+// Every waybill view that shows, by the waybill it shows; each is closed as soon as it shows.
+struct ViewsShown {
+    std::vector<std::int64_t> ids;
+    QTimer poll;
+
+    ViewsShown()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* view = qobject_cast<ui::TFrm_viewmsg*>(QApplication::activeModalWidget());
+            if (!view || !view->isVisible())
+                return;
+            ids.push_back(view->frame().msg()->id());
+            view->reject();
+        });
+        poll.start(10);
+    }
+};
+
+QPoint centre_of_row(QTableView& grid, int row)
+{
+    return grid.visualRect(grid.model()->index(row, 1)).center();
+}
+
+// The second half of a double-click: the press that the window system reports as the double-click.
+void second_press(QTableView& grid, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonDblClick, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &press);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+}
 
 TEST_F(ListsEndToEnd, FeedShowsTheCitysWaybills)
 {
@@ -215,6 +253,68 @@ TEST_F(ListsEndToEnd, AfterAServerRestartTheFeedAndTheSearchShowWhatTheServerHol
         },
         10000))
         << test_goods(feed).join(',').toStdString() << " / " << test_goods(found).join(',').toStdString();
+}
+
+// The second double-click comes while the first row's view waits for its waybill: it is not
+// handled inside that wait, and by the time it is, the view is shown and takes the input.
+TEST_F(ListsEndToEnd, TwoQuickDoubleClicksInTheFeedOpenTheFirstRowsViewOnce)
+{
+    ui::TFrame_city_msg feed;
+    feed.attach(station.dm());
+    feed.resize(1100, 500);
+    feed.show();
+    ASSERT_TRUE(feed_shows(feed, [&](const protocol::TClientMsg&) { return feed.get_msg_by_row(1); }));
+    const std::int64_t first = feed.get_msg_by_row(0)->id();
+    ViewsShown views;
+    ui_test::post_double_click(*grid(feed).viewport(), centre_of_row(grid(feed), 0));
+    ui_test::post_double_click(*grid(feed).viewport(), centre_of_row(grid(feed), 1));
+    ASSERT_TRUE(ui_test::wait_until([&] { return !views.ids.empty(); }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(views.ids, std::vector<std::int64_t>{first});
+}
+
+// The 6 s refresh's answer brings a new waybill on top between the two presses of a
+// double-click: the rows wait for the double-click, which opens the pressed waybill, and then
+// move, the selection with its waybill.
+TEST_F(ListsEndToEnd, ADoubleClickAcrossARefreshAnswerOpensThePressedWaybill)
+{
+    ui::TFrame_search_msg sent;
+    sent.set_search_mode(ui::SearchMode::my_send);
+    sent.attach(station.dm());
+    sent.resize(1100, 400);
+    sent.show();
+    sent.search({});
+    ASSERT_GE(sent.msg_list().size(), 50u);
+    const int row = 3;
+    const std::int64_t pressed = sent.get_msg_by_row(row)->id();
+    const QPoint at = centre_of_row(grid(sent), row);
+    ViewsShown views;
+    {
+        // A user slow enough to double-click across the whole exchange with the server.
+        const auto restore = qScopeGuard(
+            [interval = QApplication::doubleClickInterval()] { QApplication::setDoubleClickInterval(interval); });
+        QApplication::setDoubleClickInterval(60000);
+        QTest::mouseClick(grid(sent).viewport(), Qt::LeftButton, {}, at);
+        publish(station.dm(), "双击之间的新货");
+        sent.refresh();
+        ASSERT_TRUE(ui_test::wait_until([&] {
+            sent.do_on_timer();
+            return sent.msg_list().front()->msg() == "双击之间的新货";
+        }));
+        ASSERT_TRUE(sent.get_msg_by_row(row));
+        EXPECT_EQ(sent.get_msg_by_row(row)->id(), pressed) << "the rows stay while the press may go on";
+        second_press(grid(sent), at);
+    }
+    EXPECT_EQ(views.ids, std::vector<std::int64_t>{pressed});
+
+    ASSERT_TRUE(ui_test::wait_until([&] {
+        sent.do_on_timer();
+        return sent.get_msg_by_row(0)->msg() == "双击之间的新货";
+    }));
+    const protocol::TClientMsg* selected = sent.get_msg_by_row(grid(sent).currentIndex().row());
+    ASSERT_TRUE(selected) << "nothing is selected";
+    EXPECT_EQ(selected->id(), pressed);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ public:
         held_.clear();
         holding_ = false;
     }
+    // Closes the client's connection, as a server that goes away; it listens on.
+    void cut() { peer_.disconnect(); }
     // One more waybill, newer than all.
     void publish()
     {

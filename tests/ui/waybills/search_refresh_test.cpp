@@ -88,6 +88,28 @@ TEST_F(OwnList, ARefreshWaitsForItsAnswerAndKeepsThePagedRowsAndTheSelectedWaybi
     EXPECT_TRUE(ui_test::wait_until([&] { return server.searches() == searches + 2; })) << "the next goes out";
 }
 
+// A refresh that waited through an outage and was given up is never sent once the line is back:
+// the list would not take its answer.
+TEST_F(OwnList, ARefreshGivenUpDuringAnOutageNeverGoesOut)
+{
+    frame.search({});
+    ASSERT_EQ(frame.msg_list().size(), 50u);
+    test_support::AdvancedClock clock;
+    server.cut();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !station.dm().client().connected(); }));
+    const int searches = server.searches();
+    frame.refresh();
+    clock.advance_s(ui::TFrame_search_msg::refresh_timeout_ms / 1000 + 1);
+    frame.do_on_timer();
+    EXPECT_EQ(label("Label_state"), "查询超时，显示的是上次的结果");
+
+    ASSERT_TRUE(ui_test::line_back_up(station.dm().client()));
+    server.publish();
+    frame.refresh();
+    ASSERT_TRUE(refreshed([&] { return first_id() == 1061; }));
+    EXPECT_EQ(server.searches(), searches + 1) << "only the refresh the list waited for went out";
+}
+
 // A search without an answer leaves the list as it was and says so; an answer that comes
 // after the frame gave up is not taken in.
 TEST(OwnListFailure, ASearchOrRefreshWithoutAnswerKeepsTheList)

@@ -3,8 +3,13 @@
 #include "ui/waybills/waybill_table_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using lists_test::waybill;
 using ui::WaybillTableModel;
@@ -21,7 +26,7 @@ std::unique_ptr<protocol::TClientMsg> owned(protocol::TClientMsg m)
     return std::make_unique<protocol::TClientMsg>(std::move(m));
 }
 
-TEST(WaybillTableModel, ShowsTheFeedNewestFirstAndKeepsItsRowCountUntilTheNextRebind)
+TEST(WaybillTableModel, ShowsTheFeedNewestFirstAndKeepsItsRowCountUntilTheNextTake)
 {
     WaybillTableModel::CityList feed;
     WaybillTableModel model;
@@ -33,7 +38,7 @@ TEST(WaybillTableModel, ShowsTheFeedNewestFirstAndKeepsItsRowCountUntilTheNextRe
     EXPECT_EQ(model.rowCount(), 1);
     for (std::int64_t id : {11, 12, 13})
         feed.push_back(owned(waybill(id)));
-    model.rebind();
+    model.take_changes();
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(cell(model, 0, WaybillTableModel::col_id), "13");
     EXPECT_EQ(cell(model, 2, WaybillTableModel::col_id), "11");
@@ -43,6 +48,79 @@ TEST(WaybillTableModel, ShowsTheFeedNewestFirstAndKeepsItsRowCountUntilTheNextRe
     EXPECT_EQ(cell(model, 0, WaybillTableModel::col_id), "13");
     EXPECT_EQ(model.msg_at(2), nullptr) << "the surplus last row is empty";
     EXPECT_EQ(cell(model, 2, WaybillTableModel::col_goods), "");
+}
+
+// A row stays with its waybill from one take to the next: a waybill gone from the feed leaves
+// its row empty, the others keep theirs, until the take removes the row.
+TEST(WaybillTableModel, RowsKeepTheirWaybillsUntilTheNextTake)
+{
+    WaybillTableModel::CityList feed;
+    for (std::int64_t id : {11, 12, 13, 14})
+        feed.push_back(owned(waybill(id)));
+    WaybillTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.bind_newest_last(feed);
+    feed.erase(feed.begin() + 2);
+    feed.push_back(owned(waybill(15)));
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(cell(model, 0, WaybillTableModel::col_id), "14");
+    EXPECT_EQ(model.msg_at(1), nullptr) << "13 left the feed";
+    EXPECT_EQ(cell(model, 2, WaybillTableModel::col_id), "12");
+    EXPECT_EQ(cell(model, 3, WaybillTableModel::col_id), "11");
+
+    model.take_changes();
+    ASSERT_EQ(model.rowCount(), 4);
+    for (int row = 0; const char* id : {"15", "14", "12", "11"})
+        EXPECT_EQ(cell(model, row++, WaybillTableModel::col_id), id);
+}
+
+// A take tells the views which rows came and went, so that an index held on a waybill (the
+// selection, a press) stays on it; only a list that kept no row, or whose waybills changed
+// order, is taken whole.
+TEST(WaybillTableModel, TakesTellWhatChangedAndIndexesFollowTheirWaybills)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> before, after;
+        // The row of waybill 4 after the take; -1: it left.
+        int row_of_4;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"new ones above", {5, 4, 3}, {7, 6, 5, 4, 3}, 3, false},
+        {"a next page below", {5, 4, 3}, {5, 4, 3, 2, 1}, 1, false},
+        {"the oldest gone below, a new one above", {5, 4, 3}, {6, 5, 4}, 2, false},
+        {"one gone between", {6, 5, 4, 3}, {6, 4, 3}, 1, false},
+        {"one gone and one new between", {6, 5, 4, 3}, {6, 4, 9, 3}, 1, false},
+        {"the same waybills anew", {5, 4, 3}, {5, 4, 3}, 1, false},
+        {"the waybill itself gone", {5, 4, 3}, {5, 3}, -1, false},
+        {"another order", {6, 5, 4, 3}, {6, 3, 4, 5}, -1, true},
+        {"none of them left", {5, 4, 3}, {9, 8}, -1, true},
+        {"nothing left", {5, 4, 3}, {}, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaybillTableModel::SearchList list;
+        for (std::int64_t id : c.before)
+            list.push_back(std::make_shared<protocol::TClientMsg>(waybill(id)));
+        WaybillTableModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.bind_in_order(list);
+        const auto row_of_4 = std::ranges::find(c.before, 4) - c.before.begin();
+        const QPersistentModelIndex four = model.index(static_cast<int>(row_of_4), 0);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        list.clear();
+        for (std::int64_t id : c.after)
+            list.push_back(std::make_shared<protocol::TClientMsg>(waybill(id)));
+        model.take_changes();
+
+        EXPECT_EQ(resets.count(), c.reset ? 1 : 0);
+        EXPECT_EQ(four.row(), c.row_of_4);
+        ASSERT_EQ(model.rowCount(), std::max<int>(static_cast<int>(c.after.size()), 1));
+        for (std::size_t row = 0; row < c.after.size(); ++row)
+            EXPECT_EQ(model.msg_at(static_cast<int>(row)), list[row].get()) << "row " << row;
+    }
 }
 
 TEST(WaybillTableModel, ShowsASearchListInItsOrder)
