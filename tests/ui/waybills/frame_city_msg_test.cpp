@@ -139,7 +139,7 @@ TEST_F(CityFeed, ADoubleClickInProgressOpensThePressedWaybillWhileNewOnesArrive)
     QCoreApplication::sendEvent(grid().viewport(), &second_press);
     QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, at_row(1));
     EXPECT_EQ(opened, std::vector<std::int64_t>{102});
-    EXPECT_EQ(boxes.texts(), QStringList{"读取运单失败"});
+    EXPECT_EQ(boxes.texts(), QStringList{"读取运单失败（网络连接中断，未能发送）"});
 
     after_ms(500);
     EXPECT_EQ(grid().model()->rowCount(), 4);
