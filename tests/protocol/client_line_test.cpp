@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 using namespace protocol;
@@ -288,23 +287,21 @@ TEST_F(LineTest, TheWaitBeforeTheNextLoginStartsAnewAfterASuccessOrTheUsersNewLo
         client.keep_line();
         EXPECT_EQ(client.line_state(), LineState::logging_in);
     };
-    for (const char* after : {"a success", "the user's new login"}) {
-        SCOPED_TRACE(after);
+    // The second round's waits show the first round's success undid the refusals before it.
+    for (bool new_login : {false, true}) {
+        SCOPED_TRACE(new_login ? "the user's new login" : "a success");
         answer_logins_with(0);
         clock.advance_s(3);
         peer.disconnect();
         refused_then_tried_after(12);
         refused_then_tried_after(24);
-        if (after == std::string("a success")) {
-            answer_logins_with(1);
-            ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
-        } else {
+        if (new_login) {
             ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
             client.hold_session(sh01);
             refused_then_tried_after(12);
-            answer_logins_with(1);
-            ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
         }
+        answer_logins_with(1); // the try just made has not left yet: it is accepted
+        ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
     }
 }
 
