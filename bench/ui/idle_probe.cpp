@@ -1,6 +1,7 @@
 // The CPU a logged-in client spends while nothing happens: the real main window logs in to
 // a running waybill-testserver through its login dialog, then the program measures its own
-// CPU time (both threads) over the given seconds and prints it as a share of one core.
+// CPU time (all threads) over the given seconds and prints it as a share of one core, with how
+// often its threads woke up (went to sleep and were woken) a second.
 //   idle_probe <port> <seconds> <user> <password>
 #include "datamodule/tdm.h"
 #include "login_typist.h"
@@ -20,12 +21,17 @@
 
 namespace {
 
-double cpu_seconds()
+struct Usage {
+    double cpu_seconds = 0;
+    long wakeups = 0;
+};
+
+Usage usage_now()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw};
 }
 
 } // namespace
@@ -52,7 +58,7 @@ int main(int argc, char** argv)
     log_in_when_asked(typist, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
 
     // Measuring starts once the first feed load is in and the window has settled.
-    double cpu_start = 0;
+    Usage start;
     QElapsedTimer wall;
     QTimer::singleShot(3000, &app, [&] {
         if (!dm.client().logined()) {
@@ -60,12 +66,14 @@ int main(int argc, char** argv)
             app.exit(1);
             return;
         }
-        cpu_start = cpu_seconds();
+        start = usage_now();
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, [&] {
-            const double cpu = cpu_seconds() - cpu_start;
+            const Usage end = usage_now();
+            const double cpu = end.cpu_seconds - start.cpu_seconds;
             const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
-            std::printf("idle for %.1f s: %.3f s of CPU, %.2f%% of one core\n", elapsed, cpu, 100.0 * cpu / elapsed);
+            std::printf("idle for %.1f s: %.3f s of CPU, %.2f%% of one core, %.1f wake-ups a second\n", elapsed, cpu,
+                        100.0 * cpu / elapsed, static_cast<double>(end.wakeups - start.wakeups) / elapsed);
             app.quit();
         });
     });

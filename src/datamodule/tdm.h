@@ -107,6 +107,8 @@ public:
 
     // The polling step of the main window's timer.
     void do_on_timer();
+    // How long the polling step has nothing to do, in ms (0: it may have at any moment).
+    std::int64_t poll_due_ms() const;
 
     PublishOutcome add_clientmsg(protocol::TClientMsg& msg);
     PublishOutcome add_msg(protocol::TClientMsg& msg, int timeout);

@@ -3,6 +3,9 @@
 
 #include "platform/date_time.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace datamodule {
 namespace {
 
@@ -32,6 +35,20 @@ void TDM::do_on_timer()
     if (city_load_due())
         _client->get_city_msg();
     _last_city_id = _client->city_id();
+}
+
+// The first age at which a gate above opens. A load in flight keeps the gates of 500 and
+// 1500 ms shut until its answer comes, which may be at any moment once they have passed.
+std::int64_t TDM::poll_due_ms() const
+{
+    const protocol::TClient& c = *_client;
+    if (!c.logined() || c.line_down())
+        return std::numeric_limits<std::int64_t>::max();
+    const bool eager = c.last_get_city_msg_count() > nearly_full_page || c.city_id() != _last_city_id;
+    const std::int64_t city_gate = eager ? city_load_eager_ms : city_load_interval_ms;
+    const std::int64_t city = city_gate + 1 - age_ms(c.get_city_msg_time());
+    const std::int64_t refresh = flow_no_refresh_interval_ms + 1 - age_ms(c.get_flow_no_refresh_time());
+    return std::max<std::int64_t>(0, std::min(city, refresh));
 }
 
 bool TDM::city_load_due() const

@@ -64,14 +64,17 @@ class TClient {
 public:
     static constexpr std::size_t request_buffer_size = 1024;
     static constexpr int connect_wait_ms = 6000;
-    // The keep-alive's rules: a line silent this long is asked for an echo; when the echo
-    // brings nothing within echo_wait_ms, the line is given up and connected anew.
+    // The keep-alive's rules: a line silent for more than this, counted in whole seconds, is
+    // asked for an echo; when the echo brings nothing within echo_wait_ms, the line is given up
+    // and connected anew.
     static constexpr int silence_limit_ms = 12000;
     static constexpr int echo_wait_ms = 1000;
     // After a failed attempt the next one waits this long.
     static constexpr int retry_pause_ms = 2000;
-    // A refused or unanswered login of the held session is tried again this often.
+    // A refused or unanswered login of the held session is tried again after this long; after
+    // each refusal in a row the wait doubles, up to login_retry_max_ms.
     static constexpr int login_retry_ms = 12000;
+    static constexpr int login_retry_max_ms = 300000;
     static constexpr std::size_t result_table_limit = 200;
     static constexpr int max_city_msg_count = 5000;
     static constexpr std::size_t flow_no_refresh_batch = 50;
@@ -87,10 +90,16 @@ public:
     // event loop, until the attempt has connected or failed; keep_line() then keeps it.
     bool connect();
     void set_logined(bool v);
-    // The keep-alive step: call it often (a timer); it never blocks.
+    // The keep-alive step: call it from a timer, at the latest when line_due_ms() says; it
+    // never blocks.
     void keep_line();
-    // From now on every new connection logs in with these first.
-    void hold_session(SessionLogin login) { _session = std::move(login); }
+    // How long keep_line() has nothing to do, in ms: until the line's next deadline, 0 while
+    // it watches a connection attempt or the login's answer. A line that closes meanwhile is
+    // seen only when it is called.
+    std::int64_t line_due_ms() const;
+    // From now on every new connection logs in with these first. A new login of the user's
+    // ends the waits that refusals of the last one had lengthened.
+    void hold_session(SessionLogin login);
     const std::optional<SessionLogin>& session() const { return _session; }
     LineState line_state() const { return _line; }
     // Queued requests go out: connected, and logged in when a session is held.
@@ -99,6 +108,9 @@ public:
     bool line_down() const { return _line_wanted && _line != LineState::up; }
     // The server's words when it refused the held session's login.
     const std::string& login_refusal() const { return _login_refusal; }
+    // The server let the line fall silent, left the login unanswered or never took the
+    // connection, and nothing has come from it since.
+    bool server_silent() const { return _server_silent; }
 
     // Requests, each returning its sequence number, and their waiting twins.
     RequestNo echo();
@@ -230,10 +242,13 @@ private:
     void on_connected();
     void on_line_lost();
     void keep_silence_rule();
+    void notice_silence();
+    std::int64_t login_retry_wait_ms() const;
     void send_session_login();
     void on_session_login_result(const TCMD_Result& r);
     void note_dropped(std::int32_t seq, WaitFailure why);
     void drop_queue(WaitFailure why);
+    WaitFailure withdrawn_because() const;
     void wake_socket_thread();
     void do_on_send(TSocketThread& thread);
     void do_waite();
@@ -271,6 +286,11 @@ private:
     RequestNo _session_login_no;
     platform::TDateTime _session_login_time = 0;
     std::string _login_refusal;
+    // Refusals of the held session's login since it was last accepted.
+    int _login_refusals = 0;
+    bool _server_silent = false;
+    // The last packet's time when keep_line() last looked: a newer one ends the silence.
+    platform::TDateTime _recive_seen = 0;
     // Requests withdrawn unsent while nobody waited for them yet, with the reason the wait gets.
     std::unordered_map<std::int32_t, WaitFailure> _dropped;
     std::int32_t _city_id = 0;

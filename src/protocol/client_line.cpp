@@ -6,6 +6,7 @@
 #include "protocol/socket_thread.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace protocol {
 namespace {
@@ -13,6 +14,16 @@ namespace {
 std::int64_t age_ms(platform::TDateTime stamp)
 {
     return platform::milliseconds_between(platform::now(), stamp);
+}
+
+// The silence is counted in whole seconds: more than 12 of them have passed at 13 s, not at
+// 12.001 s.
+constexpr std::int64_t silence_limit_s = TClient::silence_limit_ms / 1000;
+constexpr std::int64_t echo_due_ms = (silence_limit_s + 1) * 1000;
+
+bool silent_too_long(platform::TDateTime last_receive)
+{
+    return age_ms(last_receive) / 1000 > silence_limit_s;
 }
 
 // Withdrawn requests that no wait has collected yet are forgotten beyond this many.
@@ -61,12 +72,15 @@ void TClient::start_connect()
     thread->start();
 }
 
+// The line's own packets not yet taken were built for this connection: an echo or a login
+// left over must not go out on the next one ahead of its own login.
 void TClient::retire_socket_thread()
 {
     if (!_socket_thread)
         return;
     _socket_thread->terminate();
     _retired.push_back(std::move(_socket_thread));
+    _line_send.clear();
 }
 
 void TClient::reap_retired_threads()
@@ -77,6 +91,10 @@ void TClient::reap_retired_threads()
 void TClient::keep_line()
 {
     reap_retired_threads();
+    if (_time_recive_last != _recive_seen) {
+        _recive_seen = _time_recive_last;
+        _server_silent = false;
+    }
     if (!_line_wanted)
         return;
     switch (_line) {
@@ -85,10 +103,13 @@ void TClient::keep_line()
             start_connect();
         break;
     case LineState::connecting:
-        if (_socket_thread->connected())
+        if (_socket_thread->connected()) {
             on_connected();
-        else if (_socket_thread->finished() || age_ms(_connect_time) > connect_wait_ms)
+        } else if (_socket_thread->finished() || age_ms(_connect_time) > connect_wait_ms) {
+            // An attempt refused at once was answered; one that ran out of time was not.
+            _server_silent = age_ms(_connect_time) >= TSocketThread::connect_timeout_ms;
             on_line_lost();
+        }
         break;
     case LineState::logging_in:
     case LineState::up:
@@ -97,28 +118,77 @@ void TClient::keep_line()
             // A line that held is tried again at once; one that closed right after connecting
             // waits like a failed attempt, so that a server that drops every newcomer is not
             // flooded with attempts.
+            _server_silent = false;
             on_line_lost();
             if (age_ms(_connect_time) >= retry_pause_ms)
                 start_connect();
             return;
         }
-        if (_line != LineState::up && age_ms(_session_login_time) > login_retry_ms)
+        notice_silence();
+        if (_line != LineState::up && age_ms(_session_login_time) > login_retry_wait_ms())
             send_session_login();
         keep_silence_rule();
         break;
     }
 }
 
+std::int64_t TClient::line_due_ms() const
+{
+    constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+    auto after = [](std::int64_t wait_ms, platform::TDateTime since) {
+        return std::max<std::int64_t>(0, wait_ms - age_ms(since));
+    };
+    if (!_line_wanted)
+        return never;
+    switch (_line) {
+    case LineState::offline: return after(retry_pause_ms, _connect_time);
+    case LineState::connecting:
+    case LineState::logging_in: return 0;
+    case LineState::up:
+    case LineState::refused: break;
+    }
+    std::int64_t due = _echo_pending ? after(echo_wait_ms + 1, _echo_time) : after(echo_due_ms, _last_receive_time);
+    if (_line == LineState::refused)
+        due = std::min(due, after(login_retry_wait_ms() + 1, _session_login_time));
+    return due;
+}
+
+// A login left unanswered as long as an echo may be is a server that does not answer.
+void TClient::notice_silence()
+{
+    if (_line == LineState::logging_in && age_ms(_session_login_time) > echo_wait_ms)
+        _server_silent = true;
+}
+
+// Each refusal in a row doubles the wait before the next try.
+std::int64_t TClient::login_retry_wait_ms() const
+{
+    std::int64_t wait = login_retry_ms;
+    for (int i = 1; i < _login_refusals && wait < login_retry_max_ms; ++i)
+        wait *= 2;
+    return std::min<std::int64_t>(wait, login_retry_max_ms);
+}
+
+void TClient::hold_session(SessionLogin login)
+{
+    _session = std::move(login);
+    _login_refusals = 0;
+}
+
+// After a refusal a new connection waits for the next try like the old one would have: a
+// server that closes the line on every refused login is not sent one each time.
 void TClient::on_connected()
 {
     _state = "已连接";
     _last_receive_time = platform::now();
     _echo_pending = false;
-    if (_session) {
-        send_session_login();
-    } else {
+    if (!_session) {
         _line = LineState::up;
         wake_socket_thread();
+    } else if (_login_refusals > 0 && age_ms(_session_login_time) <= login_retry_wait_ms()) {
+        _line = LineState::refused;
+    } else {
+        send_session_login();
     }
 }
 
@@ -131,7 +201,7 @@ void TClient::on_line_lost()
 // A silent line gets one echo; when that brings nothing either, the line is given up.
 void TClient::keep_silence_rule()
 {
-    if (age_ms(_last_receive_time) <= silence_limit_ms) {
+    if (!silent_too_long(_last_receive_time)) {
         _echo_pending = false;
         return;
     }
@@ -141,6 +211,7 @@ void TClient::keep_silence_rule()
         build_packet_into(_line_send, [](Buffer b, std::int32_t seq) { return make_cmd_echo(b, seq); });
         wake_socket_thread();
     } else if (age_ms(_echo_time) > echo_wait_ms) {
+        _server_silent = true;
         on_line_lost();
         start_connect();
     }
@@ -162,11 +233,13 @@ void TClient::on_session_login_result(const TCMD_Result& r)
     if (r.v > 0) {
         _line = LineState::up;
         _login_refusal.clear();
+        _login_refusals = 0;
         wake_socket_thread();
         return;
     }
     _line = LineState::refused;
     _login_refusal = r.msg;
+    ++_login_refusals;
     drop_queue(WaitFailure::login_refused);
 }
 
@@ -264,8 +337,18 @@ WaitResult TClient::write_for_result(int timeout, RequestNo no)
         platform::wait_for_synchronize(std::chrono::milliseconds(1));
     }
     if (withdraw(*no))
-        return _line == LineState::refused ? WaitFailure::login_refused : WaitFailure::line_down;
+        return withdrawn_because();
     return WaitFailure::no_answer;
+}
+
+// Why a request had not left by the end of its wait.
+WaitFailure TClient::withdrawn_because() const
+{
+    if (_line == LineState::refused)
+        return WaitFailure::login_refused;
+    if (_line == LineState::up && connected())
+        return WaitFailure::line_busy;
+    return _server_silent ? WaitFailure::no_response : WaitFailure::line_down;
 }
 
 } // namespace protocol

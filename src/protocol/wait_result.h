@@ -26,6 +26,12 @@ enum class WaitFailure {
     // The line was down (or not yet logged in again) for the whole wait; the request was
     // withdrawn unsent.
     line_down,
+    // As line_down, but the server had stopped answering (the line fell silent, or the new
+    // connection's login or the connection itself went unanswered).
+    no_response,
+    // The line was up, but the request had not left by the end of the wait (the line was
+    // busy, e.g. with a stream of packets coming in); it was withdrawn unsent.
+    line_busy,
     // The new connection's login was refused; the request was withdrawn unsent.
     login_refused,
     // The request went out and no answer came in time: the server may or may not have acted.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace dm_test;
 using datamodule::TDM;
 
@@ -140,4 +142,63 @@ TEST_F(Polling, CityChangeAsksAtTheNextStep)
 
     EXPECT_TRUE(city_load_asked());
     EXPECT_EQ(client().city_id(), 320100);
+}
+
+// The main window's tick sleeps until the step has something to do: the due time it is given
+// is the first moment at which the step asks.
+TEST_F(Polling, TheDueTimeIsTheFirstMomentTheStepAsks)
+{
+    struct Case {
+        const char* name;
+        std::int32_t announced;
+        // The last status refresh, relative to the city load at t0.
+        std::int64_t refresh_at_ms;
+        std::int64_t due_at_ms;
+    };
+    const Case cases[] = {
+        {"the city load's 1500 ms", 0, 0, 1501},
+        {"a nearly full page's 500 ms", 41, 0, 501},
+        {"the status refresh's 4000 ms", 0, -3000, 1001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set_up = [&] {
+            dm = parts.make_dm();
+            client().set_logined(true);
+            at(c.refresh_at_ms - 4001);
+            dm->do_on_timer(); // asks for both
+            at(c.refresh_at_ms);
+            client().get_flow_no_refresh();
+            city_load_at_t0(false, c.announced);
+            at(100);
+            dm->do_on_timer();
+        };
+        set_up();
+        EXPECT_EQ(dm->poll_due_ms(), c.due_at_ms - 100);
+        at(c.due_at_ms - 1);
+        dm->do_on_timer();
+        EXPECT_FALSE(city_load_asked() || refresh_asked());
+
+        set_up();
+        at(c.due_at_ms);
+        dm->do_on_timer();
+        EXPECT_TRUE(city_load_asked() || refresh_asked());
+        EXPECT_GT(dm->poll_due_ms(), 0);
+    }
+}
+
+// A load in flight is answered at any moment once its gate has passed; logged out, nothing is
+// ever due.
+TEST_F(Polling, PastItsGateALoadInFlightIsWatchedAndLoggedOutNothingIsDue)
+{
+    EXPECT_EQ(dm->poll_due_ms(), std::numeric_limits<std::int64_t>::max());
+    client().set_logined(true);
+    city_load_at_t0(true, 0);
+    client().get_flow_no_refresh();
+    dm->do_on_timer();
+    EXPECT_EQ(dm->poll_due_ms(), 1501);
+    at(1600);
+    dm->do_on_timer();
+    EXPECT_FALSE(city_load_asked());
+    EXPECT_EQ(dm->poll_due_ms(), 0);
 }

@@ -203,6 +203,177 @@ TEST_F(LineTest, ARefusedLoginFailsTheQueuedWritesAtOnceAndIsTriedAgainLater)
     EXPECT_EQ(count_of(peer, cmd_change_status), 0);
 }
 
+// The silence is counted in whole seconds: 12.999 s are 12 of them, and only more than 12
+// call for an echo.
+TEST_F(LineTest, TheEchoGoesOnceMoreThanTwelveWholeSecondsOfSilenceHavePassed)
+{
+    connect();
+    // Stopped, so that the silence is exactly what the test sets.
+    test_support::FixedClock fixed(client.last_receive_time());
+    const platform::TDateTime quiet_since = client.last_receive_time();
+    auto at = [&](std::int64_t ms) { fixed.set(quiet_since + static_cast<double>(ms) / test_support::ms_per_day); };
+    EXPECT_EQ(client.line_due_ms(), 13000);
+
+    at(12999);
+    EXPECT_EQ(client.line_due_ms(), 1);
+    client.keep_line();
+    client.data_action("probe", "", "", ""); // a marker: whatever the keep-alive sent comes before it
+    ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_data_action) == 1; }));
+    EXPECT_EQ(count_of(peer, cmd_echo), 0);
+
+    at(13000);
+    EXPECT_EQ(client.line_due_ms(), 0);
+    client.keep_line();
+    ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_echo) == 1; }));
+    // Then the echo's own wait is what the keep-alive waits for.
+    EXPECT_EQ(client.line_due_ms(), TClient::echo_wait_ms + 1);
+}
+
+// A server that counts failed logins is not pressed: each refusal in a row doubles the wait
+// before the next try, up to five minutes, also when it closes the line after a refusal.
+TEST_F(LineTest, RefusedLoginsAreTriedAgainLaterAndLater)
+{
+    answer_logins_with(1); // echoes are answered, so that long silences keep the line
+    connect();
+    client.hold_session(sh01);
+    answer_logins_with(0);
+    clock.advance_s(3); // the line held: it is connected again at once
+    peer.disconnect();
+    ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+
+    auto heard_lately = [&] {
+        return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000;
+    };
+    for (int wait_s : {12, 24, 48, 96, 192, 300, 300}) {
+        SCOPED_TRACE(wait_s);
+        clock.advance_s(wait_s - 1);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::refused); // not yet
+        ASSERT_TRUE(keep_until(heard_lately));              // the silence's echo is answered
+        clock.advance_s(2);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::logging_in);
+        ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+    }
+    EXPECT_EQ(count_of(peer, cmd_login), 8); // the first refusal and seven tries
+
+    // A new connection does not try before its time either.
+    const int connections = peer.connections();
+    peer.disconnect();
+    ASSERT_TRUE(
+        keep_until([&] { return peer.connections() == connections + 1 && client.line_state() == LineState::refused; }));
+    EXPECT_EQ(count_of(peer, cmd_login), 8);
+
+    answer_logins_with(1);
+    clock.advance_s(301);
+    ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
+    EXPECT_EQ(count_of(peer, cmd_login), 9);
+}
+
+// An accepted login, and a new login of the user's, start the waits from the beginning.
+TEST_F(LineTest, TheWaitBeforeTheNextLoginStartsAnewAfterASuccessOrTheUsersNewLogin)
+{
+    answer_logins_with(1);
+    connect();
+    client.hold_session(sh01);
+    auto refused_then_tried_after = [&](int wait_s) {
+        ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+        clock.advance_s(wait_s - 1);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::refused);
+        ASSERT_TRUE(keep_until(
+            [&] { return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000; }));
+        clock.advance_s(2);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::logging_in);
+    };
+    // The second round's waits show the first round's success undid the refusals before it.
+    for (bool new_login : {false, true}) {
+        SCOPED_TRACE(new_login ? "the user's new login" : "a success");
+        answer_logins_with(0);
+        clock.advance_s(3);
+        peer.disconnect();
+        refused_then_tried_after(12);
+        refused_then_tried_after(24);
+        if (new_login) {
+            ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+            client.hold_session(sh01);
+            refused_then_tried_after(12);
+        }
+        answer_logins_with(1); // the try just made has not left yet: it is accepted
+        ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
+    }
+}
+
+// An echo and a login built for a line that is then given up, before its socket thread took
+// them, are dropped with it: the next connection starts with its own login.
+TEST_F(LineTest, WhatWasBuiltForAGivenUpLineNeverGoesOutOnTheNextOne)
+{
+    answer_logins_with(1, false);
+    connect();
+    client.hold_session(sh01);
+    peer.set_responder([](FakePeer&, const FakePeer::Bytes&) {}); // the next login goes unanswered
+    clock.advance_s(3);
+    peer.disconnect();
+    ASSERT_TRUE(keep_until([&] { return count_of(peer, cmd_login) == 1; }));
+
+    // Silent for 13 s: the login is tried again and an echo asked for, but the socket thread is
+    // not given them before the line is given up.
+    clock.advance_s(13);
+    client.keep_line();
+    clock.advance_s(2);
+    client.keep_line();
+    answer_logins_with(1, false);
+    ASSERT_TRUE(keep_until([&] { return peer.connections() == 3 && client.line_up(); }));
+    client.change_status(9, 101);
+    ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_change_status) == 1; }));
+
+    EXPECT_EQ(cmds(), (std::vector<std::uint16_t>{cmd_login, cmd_login, cmd_change_status}));
+}
+
+// The server that accepts and never answers is told apart from a line that closed, also in
+// the reason a withdrawn request gives.
+TEST_F(LineTest, AServerThatLeavesTheLoginUnansweredIsSilentUntilItAnswers)
+{
+    answer_logins_with(1);
+    connect();
+    client.hold_session(sh01);
+    peer.set_responder([](FakePeer&, const FakePeer::Bytes&) {});
+    clock.advance_s(3);
+    peer.disconnect();
+    ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::logging_in; }));
+    EXPECT_FALSE(client.server_silent()); // the line closed: the server did something
+
+    clock.advance_s(2);
+    client.keep_line();
+    EXPECT_TRUE(client.server_silent());
+    WaitResult r = client.change_status_and_wait(9, 101, 20);
+    EXPECT_EQ(r.failure(), WaitFailure::no_response);
+    EXPECT_EQ(wait_failure_text(r.failure()), "服务器没有响应，未能发送");
+
+    answer_logins_with(1);
+    clock.advance_s(11); // the unanswered login is tried again
+    ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
+    EXPECT_FALSE(client.server_silent());
+}
+
+// As behind a flood of packets: the line is up, but the request never reached the socket
+// thread before its wait ended.
+TEST_F(LineTest, ARequestThatCouldNotLeaveAnUpLineInTimeSaysTheLineWasBusy)
+{
+    connect();
+    client.set_on_waite_event([] {}); // the socket thread's hand-overs do not run
+    WaitResult r = client.change_status_and_wait(9, 101, 20);
+    EXPECT_EQ(r.failure(), WaitFailure::line_busy);
+    EXPECT_FALSE(r.outcome_unknown());
+    EXPECT_EQ(wait_failure_text(r.failure()), "线路繁忙，未能及时发送");
+
+    client.set_on_waite_event([] { platform::check_synchronize(); });
+    client.echo();
+    ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_echo) == 1; }));
+    EXPECT_EQ(count_of(peer, cmd_change_status), 0);
+}
+
 TEST_F(LineTest, AFailedAttemptWaitsBeforeTheNextOne)
 {
     fail_to_connect();

@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace ui {
@@ -26,6 +28,8 @@ namespace {
 constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
 constexpr int search_bar_height = 34;
+// The frames' own polling gate, and a little more: they read the clock a moment after the tick.
+constexpr std::int64_t frame_gate_ms = 500 + 2;
 
 void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
 {
@@ -60,6 +64,8 @@ TFrm_main::TFrm_main(datamodule::TDM& dm, QWidget* parent)
     ui_->ClientArea->hide();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(tick_ms);
+    // Never early: a tick that comes before the gate it was planned for finds nothing to do.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TFrm_main::Timer1Timer);
     add_status_panel(*ui_->StatusBar1, status_user_, "StatusBar1Panel0", status_user_width);
     add_status_panel(*ui_->StatusBar1, new QLabel(this), "StatusBar1Panel1", status_spare_width);
@@ -198,10 +204,12 @@ void TFrm_main::do_close()
 }
 
 // A tick that comes while another still runs (the login dialog and a search waiting for its
-// answer both run the event loop) returns at once. A failure inside a tick is logged, and the
-// next tick runs as usual.
+// answer both run the event loop) only keeps the line. A failure inside a tick is logged, and
+// the next tick runs as usual.
 void TFrm_main::Timer1Timer()
 {
+    if (_logined)
+        keep_alive_->check();
     if (_on_timing)
         return;
     _on_timing = true;
@@ -214,6 +222,28 @@ void TFrm_main::Timer1Timer()
         qWarning() << "timer tick failed";
     }
     _on_timing = false;
+    if (Timer1->isActive())
+        Timer1->start(next_tick_ms());
+}
+
+// Until the first gate of the line, the data module, the frames or the own waybills' refresh
+// opens.
+int TFrm_main::next_tick_ms() const
+{
+    if (!_logined)
+        return tick_ms;
+    const std::int64_t my_msg_due =
+        my_msg_refresh_s * 1000 - platform::milliseconds_between(platform::now(), _last_search_my_msg);
+    const std::int64_t frames_due = frame_gate_ms - platform::milliseconds_between(platform::now(), frames_polled_);
+    const std::int64_t due = std::min({keep_alive_->due_ms(), dm_.poll_due_ms(), my_msg_due, frames_due});
+    return static_cast<int>(std::clamp<std::int64_t>(due, tick_ms, idle_tick_ms));
+}
+
+// Something the user did has opened a gate of the polling.
+void TFrm_main::tick_soon()
+{
+    if (Timer1->isActive() && !_on_timing)
+        Timer1->start(tick_ms);
 }
 
 void TFrm_main::show_count()
@@ -256,6 +286,8 @@ void TFrm_main::show_login()
 
 void TFrm_main::do_normal_work()
 {
+    if (platform::milliseconds_between(platform::now(), frames_polled_) >= frame_gate_ms)
+        frames_polled_ = platform::now();
     dm_.do_on_timer();
     Frame_city_msg1->do_on_timer();
     for (TFrame_search_msg* results : {Frame_search_msg1, Frame_search_msg_my_send, Frame_search_msg_my_receive})
@@ -343,12 +375,14 @@ void TFrm_main::go_to_my_msg()
     do_search_my_send();
 }
 
+// The new city's feed is loaded by the next tick.
 void TFrm_main::on_city_change()
 {
     ui_->PageControl3->setCurrentIndex(0);
     Frame_city_msg1->set_title(QStringLiteral("实时运单(") + Frame_city_tree1->caption() + QStringLiteral(")"));
     Frame_search_param1->reset();
     do_hide_search();
+    tick_soon();
 }
 
 bool TFrm_main::eventFilter(QObject* watched, QEvent* event)

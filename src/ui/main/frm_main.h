@@ -28,13 +28,17 @@ class TFrame_search_param;
 class KeepAlive;
 
 // The main window: the city tree, the live feed with its search, the station's own sent
-// and received waybills, and the commands. Its 50 ms tick logs in (first tick) and drives the
-// polling of the data module and the frames; the connection is kept alive apart from it.
+// and received waybills, and the commands. Its tick logs in (first tick), keeps the line and
+// drives the polling of the data module and the frames. Every gate of that polling is a time,
+// so an idle tick sleeps until the first of them opens rather than waking every 50 ms.
 class TFrm_main final : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The tick's pace while something is under way, and the longest it sleeps: the frames'
+    // polling, a line closed under it and answers that the frames take are seen that soon.
     static constexpr int tick_ms = 50;
+    static constexpr int idle_tick_ms = 500;
     static constexpr int my_msg_refresh_s = 6;
     static constexpr const char* title = "Merrow Tolvane 供应链服务平台";
 
@@ -83,6 +87,8 @@ private:
     void connect_commands();
     void FormActivate();
     void do_on_timer();
+    int next_tick_ms() const;
+    void tick_soon();
     void show_login();
     void show_count();
     void do_normal_work();
@@ -106,6 +112,8 @@ private:
     QLabel* status_line_;
     KeepAlive* keep_alive_;
     platform::TDateTime _last_search_my_msg;
+    // When the frames last passed their own 500 ms polling gate, as far as the tick can tell.
+    platform::TDateTime frames_polled_ = 0;
     bool _on_timing = false;
     bool _logined = false;
     bool activated_ = false;

@@ -1,6 +1,7 @@
 // The real windows against the local server over a bad line: cut, stalled and restored while
 // the station works. The line comes back with a dialog open, a step taken while the line is
 // down never happens later, and a step whose answer is lost is read back from the server.
+#include "clocks.h"
 #include "datamodule/tdm.h"
 #include "line_relay.h"
 #include "login_dialog.h"
@@ -73,6 +74,30 @@ TEST_F(LineEndToEnd, TheLineComesBackWhileADialogIsOpenAndTheWindowSaysWhenItIsD
     const protocol::WaitResult r = client().data_action_and_wait("get_station", "310100", "", "", 5000);
     ASSERT_TRUE(r);
     EXPECT_GE(r->v, 1) << r->msg;
+}
+
+// A hung server, or a black hole between: connections are taken and nothing comes back.
+TEST_F(LineEndToEnd, TheWindowSaysWhenTheServerStopsAnswering)
+{
+    test_support::AdvancedClock clock;
+    ui::TFrm_main window(station.dm());
+    ui_test::log_in_when_asked("sh01", "sh01pass");
+    window.show();
+    ASSERT_TRUE(ui_test::wait_until([&] { return window.windowTitle().contains("用户:"); }, 10000));
+    auto* status = child<QLabel>(&window, "StatusLine");
+
+    relay.stall();
+    clock.advance_s(14); // the silence calls for an echo, which goes unanswered
+    const QString silent = "服务器没有响应，正在重新连接……";
+    ASSERT_TRUE(ui_test::wait_until([&] { return status->text() == silent; }, 5000)) << status->text().toStdString();
+    // The new connection is taken, and its login left unanswered.
+    ASSERT_TRUE(ui_test::wait_until([&] { return client().line_state() == protocol::LineState::logging_in; }, 5000));
+    EXPECT_EQ(status->text(), silent);
+    window.resize(1280, 800);
+    ui_test::screenshot(window, "main_server_silent");
+
+    relay.restore();
+    EXPECT_TRUE(ui_test::wait_until([&] { return status->text().isEmpty(); }, 5000));
 }
 
 TEST_F(LineEndToEnd, AStepTakenWhileTheLineIsDownFailsAndNeverHappensLater)

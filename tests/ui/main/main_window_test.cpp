@@ -200,6 +200,27 @@ TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
     EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 3; }));
 }
 
+// Idle, the tick sleeps until its next gate opens, at most idle_tick_ms; while something is
+// under way (here a city load whose answer is awaited past its gate) it keeps the 50 ms pace.
+TEST(MainWindowTest, AnIdleTickSleepsUntilItsNextGate)
+{
+    test_support::FakePeer peer;
+    test_support::answer(peer, protocol::cmd_login, 1, "User_realname=上海浦东站\r\nUser_cityid=310100");
+    ui_test::Station station(peer.port());
+    ui::TFrm_main window(station.dm());
+    ASSERT_TRUE(show_logged_in(window));
+    auto* timer = child<QTimer>(&window, "Timer1");
+    test_support::FixedClock clock(platform::now());
+    window.Timer1Timer(); // the feed's first load goes out, unanswered
+    window.Timer1Timer();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), ui::TFrm_main::idle_tick_ms);
+
+    clock.set(clock.now() + 1600 / test_support::ms_per_day);
+    window.Timer1Timer();
+    EXPECT_EQ(timer->interval(), ui::TFrm_main::tick_ms);
+}
+
 TEST(MainWindowTest, CommandsCaptionsAndVisibility)
 {
     struct Command {
