@@ -378,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Approval, ::testing::ValuesIn(approval_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One press, one effect: a press of the same action while its request waits, as a click that
-// the wait handled or a call of the handler delivered after it, sends nothing more.
+// the wait handled, a call of the handler delivered after it or a click that the window system
+// queued meanwhile, sends nothing more, also when the first press failed.
 struct SecondPressCase {
     const char* name;
     Shown shown;
@@ -419,6 +420,15 @@ const SecondPressCase second_press_cases[] = {
      {Answer{1, 600001}, Answer{1, 600002}, Answer{1, 600003}, Answer{1, 600004}},
      2,
      "原单已经拆分为以下单号：\n    运单号:600001\n    运单号:600002"},
+    {"transfer_approval_without_its_rest",
+     waiting_at_nanjing(11),
+     "南京鼓楼站",
+     "Button4",
+     &ui::TFrame_msg_view::Button4Click,
+     protocol::cmd_add_msg,
+     {Answer{1, 600001}, Answer{0}, Answer{1, 600003}, Answer{1, 600004}},
+     2,
+     "后续运单未能发布"},
 };
 
 struct SecondPress : FrameOnScriptedServer, ::testing::WithParamInterface<SecondPressCase> {};
@@ -430,6 +440,7 @@ TEST_P(SecondPress, WhileTheFirstWaitsDoesNothing)
         server.answer(c.cmd, a);
     login_as(c.station, 320100);
     show(c.shown);
+    frame.show();
     auto* button = child<QPushButton>(&frame, c.button);
     boxes.answer(ui::button::yes);
     boxes.answer(ui::button::yes);
@@ -441,10 +452,13 @@ TEST_P(SecondPress, WhileTheFirstWaitsDoesNothing)
                 enabled_while_waiting << name;
         button->click();
         (frame.*c.handler)();
+        ui_test::post_click(*button, button->rect().center());
     });
     button->click();
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(enabled_while_waiting, QStringList{});
+    EXPECT_LE(boxes.texts().filter(QStringLiteral("你是否确定")).size(), 1) << "asked more than once";
     EXPECT_EQ(server.requests(c.cmd).size(), c.requests);
     EXPECT_EQ(boxes.texts().filter(c.told).size(), 1);
 }
