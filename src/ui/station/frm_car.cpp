@@ -112,7 +112,7 @@ void TFrm_Car::Button1Click()
                       {ui_->cbx_load, QStringLiteral("载重量"), trim_blanks(ui_->cbx_load->currentText()),
                        Typed::whole_number}}))
         return;
-    if (save_record(actions_, QStringLiteral("save_car"), record_fields(), old_car_code))
+    if (save_record(*this, actions_, QStringLiteral("save_car"), record_fields(), old_car_code))
         accept();
 }
 

@@ -54,7 +54,7 @@ void TFrm_driver::Button1Click()
     }
     if (refuse_typed(person_typed(inputs(), QStringLiteral("身份证号"))))
         return;
-    if (save_record(actions_, QStringLiteral("save_driver"), person_fields(inputs(), actions_.user_id()),
+    if (save_record(*this, actions_, QStringLiteral("save_driver"), person_fields(inputs(), actions_.user_id()),
                     old_driver_code))
         accept();
 }

@@ -1,6 +1,7 @@
 #include "ui/station/frm_my_path.h"
 
 #include "datamodule/tdm.h"
+#include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/station/data_action_reply.h"
 #include "ui/station/frm_my_path_edit.h"
@@ -43,6 +44,7 @@ QString TFrm_my_path::user() const
 // A list that could not be read stays as it was: nothing says the routes are gone.
 void TFrm_my_path::get_data()
 {
+    const ActionsOff off(*this);
     const ActionReply reply = data_action(dm_, QStringLiteral("get_station_path"), user());
     if (!reply.text) {
         show_info(reply.failure_report(QStringLiteral("读取")));
@@ -67,6 +69,7 @@ void TFrm_my_path::edit_and_save(const QString& line)
     _Frm_my_path_edit->set_data(line);
     if (_Frm_my_path_edit->exec() != QDialog::Accepted)
         return;
+    const ActionsOff off(*this);
     if (const QString failed = change_route(dm_, QStringLiteral("save"), user(), _Frm_my_path_edit->get_str());
         !failed.isEmpty())
         show_info(failed);
@@ -99,6 +102,7 @@ void TFrm_my_path::Button2Click()
         return;
     if (!ask_yes_no(QStringLiteral("你是否确定删除“") + end + QStringLiteral("”")))
         return;
+    const ActionsOff off(*this);
     if (const QString failed =
             change_route(dm_, QStringLiteral("delete"), user(), route_line_of_row(*ui_->StringGrid1, row));
         !failed.isEmpty())

@@ -63,7 +63,7 @@ void TFrm_oper::Button1Click()
     typed.push_back({ui_->Edit7, QStringLiteral("密码"), trim_blanks(ui_->Edit7->text())});
     if (refuse_typed(typed))
         return;
-    if (save_record(actions_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
+    if (save_record(*this, actions_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
         accept();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/station/frm_record_list.h"
 
+#include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/station/blank_row.h"
 
@@ -62,6 +63,7 @@ void TFrm_record_list::showEvent(QShowEvent* event)
 // A list that could not be read stays as it was: nothing says the records are gone.
 void TFrm_record_list::do_search()
 {
+    const ActionsOff off(*this);
     const ActionReply reply = actions_.call(layout_.list_action, actions_.user_id_text());
     if (!reply.text) {
         show_info(reply.failure_report(QStringLiteral("读取")));
@@ -120,6 +122,7 @@ void TFrm_record_list::Button2Click()
         return;
     // The server's answer to a delete is never shown: the reloaded list tells. A delete that
     // never left changed nothing; one whose answer was lost may have, so the list is read again.
+    const ActionsOff off(*this);
     const ActionReply reply = actions_.call(layout_.delete_action, s->cells[0]);
     if (!reply.text)
         show_info(reply.failure_report(QStringLiteral("删除")));

@@ -1,5 +1,6 @@
 #include "ui/station/record_save.h"
 
+#include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/station/record_actions.h"
 #include "ui/station/record_line.h"
@@ -16,13 +17,14 @@ void plain_box(const QString& text)
 
 } // namespace
 
-bool save_record(RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
+bool save_record(QWidget& dialog, RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
 {
     const QString line = join_record(fields);
     if (!data_action_fits(action, line, old_key)) {
         plain_box(QStringLiteral("输入的内容太长，请缩短后再保存！"));
         return false;
     }
+    const ActionsOff off(dialog);
     const ActionReply reply = actions.call(action, line, old_key);
     if (!reply.text) {
         plain_box(reply.failure_report(QStringLiteral("保存")));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace ui {
 
 class RecordActions;
@@ -12,7 +14,7 @@ class RecordActions;
 // answer, or why none came. True when the answer reports success, and also when the record
 // went out and its answer was lost: it may be saved, so the dialog closes (a second try could
 // add it twice) and the list is read again to show what the server holds. A save that never
-// left keeps the dialog open with the user's entries.
-bool save_record(RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key);
+// left keeps the dialog open with the user's entries. The dialog's buttons are off meanwhile.
+bool save_record(QWidget& dialog, RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key);
 
 } // namespace ui

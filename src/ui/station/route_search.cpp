@@ -1,10 +1,12 @@
 #include "ui/station/route_search.h"
 
+#include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/station/data_action_reply.h"
 #include "ui/station/route_grid.h"
 
 #include <QLabel>
+#include <QTableWidget>
 
 namespace ui {
 
@@ -30,6 +32,7 @@ void search_routes(datamodule::TDM& dm, const RouteSearch& search, QTableWidget&
 {
     if (refused(search))
         return;
+    const ActionsOff off(*grid.window());
     const ActionReply reply = data_action(dm, search.action, search.p1, search.p2);
     if (!reply.text) {
         show_info(reply.failure_report(QStringLiteral("查询")));

@@ -180,6 +180,25 @@ TEST(RecordLists, DeleteSendsTheKeyWithoutAskingAndReloadsEvenWhenRefused)
     }
 }
 
+// A second press of 删除 while the first delete waits lands on a disabled button: else it
+// would delete the row that the reload leaves selected.
+TEST(RecordLists, ASecondDeletePressedWhileTheFirstWaitsDeletesNothingMore)
+{
+    LoadedList l(operators, QStringLiteral("0001\t1001\t139\t王芳\t女\t28\t上海\tpw\t\r\n"
+                                           "0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
+    l.server.answer("del_oper", QStringLiteral("删除成功"));
+    l.server.answer("search_oper_list", QStringLiteral("0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
+    l.list->show();
+    auto* remove = child<QPushButton>(l.list.get(), "Button2");
+    // The answer comes late enough that the wait surely runs while the second press is queued.
+    l.server.line().slow(std::chrono::milliseconds(200));
+    ui_test::post_click(*remove, remove->rect().center());
+    click(*l.list, "Button2");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes(l.server), (std::vector<Write>{{"0001", ""}}));
+    EXPECT_TRUE(remove->isEnabled());
+}
+
 // What goes wrong on the line while a list loads, a record is saved or deleted.
 enum class Fault { line_down, answer_lost };
 enum class Act { load, save, remove };
