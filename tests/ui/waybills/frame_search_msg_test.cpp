@@ -76,7 +76,8 @@ TEST(CitySearchFailure, AnUnansweredFirstSearchSaysSoAndShowsNothing)
     frame.attach(station.dm());
     frame.resize(800, 300);
     {
-        test_support::SteppedClock clock(1000);
+        // The wait ends once its request is out, so it ends unanswered rather than unsent.
+        test_support::SteppedClock clock(1000, [&] { return !silent.packets().empty(); });
         frame.search({"", "", "", "", "", "钢材"});
     }
     EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label_count")->text(), "查询超时，请稍后再试");

@@ -116,19 +116,23 @@ TEST(OwnListFailure, ASearchOrRefreshWithoutAnswerKeepsTheList)
 {
     struct Case {
         const char* name;
-        std::function<void(ui::TFrame_search_msg&)> fail;
+        std::function<void(OwnListScreen&)> fail;
     };
     const Case cases[] = {
         {"a new search",
-         [](ui::TFrame_search_msg& frame) {
-             frame.search({"", "", "", "", "", "钢材"});
+         [](OwnListScreen& t) {
+             // The wait ends once its request is out, so it ends unanswered rather than unsent.
+             const int searches = t.server.searches();
+             test_support::SteppedClock clock(1000, [&] { return t.server.searches() > searches; });
+             t.frame.search({"", "", "", "", "", "钢材"});
          }},
         {"a refresh",
-         [](ui::TFrame_search_msg& frame) {
-             frame.refresh();
+         [](OwnListScreen& t) {
+             test_support::SteppedClock clock(1000);
+             t.frame.refresh();
              for (int i = 0; i <= ui::TFrame_search_msg::refresh_timeout_ms / 1000; ++i)
                  platform::process_messages();
-             frame.do_on_timer();
+             t.frame.do_on_timer();
          }},
     };
     for (const auto& c : cases) {
@@ -138,10 +142,7 @@ TEST(OwnListFailure, ASearchOrRefreshWithoutAnswerKeepsTheList)
         ASSERT_EQ(t.frame.msg_list().size(), 50u);
         t.server.hold();
         t.server.publish();
-        {
-            test_support::SteppedClock clock(1000);
-            c.fail(t.frame);
-        }
+        c.fail(t);
         EXPECT_EQ(t.frame.msg_list().size(), 50u);
         EXPECT_EQ(t.first_id(), 1060);
         EXPECT_EQ(t.label("Label_state"), "查询超时，显示的是上次的结果");
