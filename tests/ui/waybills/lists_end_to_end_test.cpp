@@ -83,6 +83,16 @@ struct ViewsShown {
     }
 };
 
+// The station's sent waybills, shown as on the main window's page and searched once.
+void show_own_sent(ui::TFrame_search_msg& sent, datamodule::TDM& dm)
+{
+    sent.set_search_mode(ui::SearchMode::my_send);
+    sent.attach(dm);
+    sent.resize(1100, 400);
+    sent.show();
+    sent.search({});
+}
+
 QPoint centre_of_row(QTableView& grid, int row)
 {
     return grid.visualRect(grid.model()->index(row, 1)).center();
@@ -156,11 +166,7 @@ TEST_F(ListsEndToEnd, SearchDuringASearchRunsAfterIt)
 TEST_F(ListsEndToEnd, OwnSentWaybillsPageThroughMoreThanFifty)
 {
     ui::TFrame_search_msg sent;
-    sent.set_search_mode(ui::SearchMode::my_send);
-    sent.attach(station.dm());
-    sent.resize(1100, 400);
-    sent.show();
-    sent.search({});
+    show_own_sent(sent, station.dm());
     ASSERT_EQ(sent.msg_list().size(), 50u);
 
     const QString count = ui_test::child<QLabel>(&sent, "Label_count")->text();
@@ -280,11 +286,7 @@ TEST_F(ListsEndToEnd, TwoQuickDoubleClicksInTheFeedOpenTheFirstRowsViewOnce)
 TEST_F(ListsEndToEnd, ADoubleClickAcrossARefreshAnswerOpensThePressedWaybill)
 {
     ui::TFrame_search_msg sent;
-    sent.set_search_mode(ui::SearchMode::my_send);
-    sent.attach(station.dm());
-    sent.resize(1100, 400);
-    sent.show();
-    sent.search({});
+    show_own_sent(sent, station.dm());
     ASSERT_GE(sent.msg_list().size(), 50u);
     const int row = 3;
     const std::int64_t pressed = sent.get_msg_by_row(row)->id();
