@@ -3,9 +3,17 @@
 #include "platform/file_replace.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace updater {
+
+bool anything_at(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
 
 bool plain_or_absent(const std::string& path)
 {
@@ -13,6 +21,17 @@ bool plain_or_absent(const std::string& path)
     if (lstat(path.c_str(), &st) != 0)
         return errno == ENOENT;
     return S_ISREG(st.st_mode);
+}
+
+int open_plain_file(const std::string& path, int flags, mode_t mode)
+{
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::optional<mode_t> plain_file_mode(const std::string& path)

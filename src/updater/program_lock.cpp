@@ -1,5 +1,7 @@
 #include "updater/program_lock.h"
 
+#include "updater/plain_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +20,7 @@ constexpr off_t updater_byte = 1;
 
 int open_lock_file(const std::string& program_path)
 {
-    // Non-blocking so that a FIFO put in its place cannot hold the open.
-    int fd = open(lock_file_for(program_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return open_plain_file(lock_file_for(program_path), O_RDWR | O_CREAT, 0644);
 }
 
 struct flock one_byte(short type, off_t byte)

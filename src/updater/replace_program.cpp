@@ -32,8 +32,7 @@ bool retry_until(Clock::time_point deadline, std::chrono::milliseconds pause, At
 // Whether a new file was given: one that is there, whatever it is, or a name that is refused.
 bool new_file_given(const std::string& folder, const std::string& name)
 {
-    struct stat st {};
-    return !is_plain_file_name(name) || lstat((folder + name).c_str(), &st) == 0;
+    return !is_plain_file_name(name) || anything_at(folder + name);
 }
 
 // The new file, opened without following a link, when it is a regular file known by this one
@@ -41,9 +40,9 @@ bool new_file_given(const std::string& folder, const std::string& name)
 // change and install.
 int open_new_file(const std::string& source)
 {
-    int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fd = open_plain_file(source, O_RDONLY);
     struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_nlink != 1)) {
         close(fd);
         return -1;
     }

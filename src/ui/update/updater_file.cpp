@@ -17,16 +17,6 @@ static void init_updater_resource()
 }
 
 namespace ui {
-namespace {
-
-// Something is at path, a link included.
-bool present(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-}
-
-} // namespace
 
 std::string folder_of(const std::string& path)
 {
@@ -47,7 +37,7 @@ bool start_as_running_copy(const std::string& program_path)
     }
     // The updater consumes the new file; it is left only when the updater could not put it in
     // place and started this old program again.
-    if (hold == updater::Hold::handed_over && present(downloaded_file(program_path)))
+    if (hold == updater::Hold::handed_over && updater::anything_at(downloaded_file(program_path)))
         show_info(QStringLiteral("程序升级失败"));
     clear_update_leftovers(program_path);
     return true;
