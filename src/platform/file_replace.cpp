@@ -72,15 +72,15 @@ bool replace_file(const std::filesystem::path& path, std::string_view bytes, std
     return true;
 }
 
-void remove_replace_leftovers(const std::filesystem::path& path)
+void remove_replace_leftovers(const std::filesystem::path& folder, const std::vector<std::string>& names)
 {
     namespace fs = std::filesystem;
-    const std::string base = path.filename().string();
     std::error_code ec;
-    for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         std::error_code type_error;
-        if (is_temporary_name(it->path().filename().string(), base) &&
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const std::string& base) { return is_temporary_name(name, base); }) &&
             it->symlink_status(type_error).type() == fs::file_type::regular)
             ::unlink(it->path().c_str());
     }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -14,9 +16,10 @@ namespace platform {
 // file gets mode, or else the old file's permissions, or else is the user's alone.
 bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode = {});
 
-// Removes the temporary files that replace_file leaves beside path when its process is killed
-// before it is done: regular files only, a link of such a name is left alone. The caller makes
-// sure that no one replaces path meanwhile.
-void remove_replace_leftovers(const std::filesystem::path& path);
+// Removes the temporary files that replace_file leaves beside the files of these names in folder
+// when its process is killed before it is done: regular files only, a link of such a name is left
+// alone. The folder is read once, whatever the number of names. The caller makes sure that no one
+// replaces those files meanwhile.
+void remove_replace_leftovers(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 } // namespace platform

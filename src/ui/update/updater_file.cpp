@@ -48,8 +48,9 @@ void clear_update_leftovers(const std::string& program_path)
     auto others = updater::other_holders(program_path);
     if (!others || others->copies || others->updater)
         return;
-    platform::remove_replace_leftovers(downloaded_file(program_path));
-    platform::remove_replace_leftovers(folder_of(program_path) + updater_file_name);
+    platform::remove_replace_leftovers(
+        folder_of(program_path),
+        {std::filesystem::path(downloaded_file(program_path)).filename().string(), updater_file_name});
 }
 
 bool save_upgrade_prg(const std::string& program_path)
