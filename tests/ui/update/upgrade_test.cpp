@@ -380,6 +380,7 @@ TEST_F(UpgradeFixture, AtStartWhatACutShortUpdateLeftIsCleared)
     EXPECT_TRUE(QFileInfo::exists(victim));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
+
 TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
 {
     publish("2026-12-13\r\n", new_program, "2026-12-13");
