@@ -26,7 +26,7 @@ bool start_as_running_copy(const std::string& program_path);
 void clear_update_leftovers(const std::string& program_path);
 
 // Writes the updater the client carries next to the program, runnable. False when the updater
-// is missing from this build, this process does not hold its program (see start_as_running_copy),
+// is missing from this build, this process cannot hold its program (see start_as_running_copy),
 // an updater already works on it, the updater's file is a symbolic link, or the file cannot be
 // written.
 bool save_upgrade_prg(const std::string& program_path);
