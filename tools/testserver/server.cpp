@@ -145,9 +145,7 @@ void Server::run()
         if (accept_ready)
             accept_clients(now);
         take_turns(now);
-        std::vector<Connection*> gone;
-        sweep(now, gone);
-        for (auto* c : gone)
+        for (auto* c : sweep(now))
             drop(*c, "disconnected");
     }
     for (const auto& [_, c] : connections_)
@@ -230,14 +228,16 @@ void Server::watch(Connection& c)
 
 // Deadlines are checked a few times per deadline, not every round, so that a round costs what
 // its active clients cost however many idle ones there are.
-void Server::sweep(Clock now, std::vector<Connection*>& gone)
+std::vector<Server::Connection*> Server::sweep(Clock now)
 {
+    std::vector<Connection*> gone;
     if (platform::milliseconds_between(now, last_sweep_) < sweep_ms())
-        return;
+        return gone;
     last_sweep_ = now;
     for (const auto& [_, c] : connections_)
-        if (!within_deadlines(*c, now) && std::find(gone.begin(), gone.end(), c.get()) == gone.end())
+        if (!within_deadlines(*c, now))
             gone.push_back(c.get());
+    return gone;
 }
 
 std::int64_t Server::sweep_ms() const

@@ -82,7 +82,8 @@ private:
     bool flush(Connection& c);
     void queue_if_whole(Connection& c, Clock now);
     void watch(Connection& c);
-    void sweep(Clock now, std::vector<Connection*>& gone);
+    // The connections past a deadline, when a sweep is due.
+    std::vector<Connection*> sweep(Clock now);
     std::int64_t sweep_ms() const;
     bool within_deadlines(const Connection& c, Clock now) const;
     int wait_ms(Clock now) const;

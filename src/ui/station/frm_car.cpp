@@ -4,6 +4,7 @@
 #include "ui/common/typed_text.h"
 #include "ui/station/for_comobox.h"
 #include "ui/station/record_save.h"
+#include "ui/station/user_id.h"
 
 #include "ui_frm_car.h"
 
@@ -39,7 +40,7 @@ void attach_grid(QDialog* owner, QComboBox* combo, const QStringList& items, con
 TFrm_Car::TFrm_Car(datamodule::TDM& dm, QWidget* parent)
     : QDialog(parent)
     , ui_(std::make_unique<Ui::TFrm_Car>())
-    , actions_(dm)
+    , dm_(dm)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -83,7 +84,7 @@ QString TFrm_Car::plate() const
 
 QStringList TFrm_Car::record_fields() const
 {
-    return {plate(), QString::number(actions_.user_id()), trim_blanks(ui_->cbx_type->currentText()),
+    return {plate(), QString::number(user_id(dm_)), trim_blanks(ui_->cbx_type->currentText()),
             QString::number(whole_number_or_0(trim_blanks(ui_->cbx_load->currentText())))};
 }
 
@@ -112,7 +113,7 @@ void TFrm_Car::Button1Click()
                       {ui_->cbx_load, QStringLiteral("载重量"), trim_blanks(ui_->cbx_load->currentText()),
                        Typed::whole_number}}))
         return;
-    if (save_record(*this, actions_, QStringLiteral("save_car"), record_fields(), old_car_code))
+    if (save_record(*this, dm_, QStringLiteral("save_car"), record_fields(), old_car_code))
         accept();
 }
 

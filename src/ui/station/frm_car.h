@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/station/record_actions.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -37,7 +35,7 @@ private:
     QStringList record_fields() const;
 
     std::unique_ptr<Ui::TFrm_Car> ui_;
-    RecordActions actions_;
+    datamodule::TDM& dm_;
 };
 
 } // namespace ui

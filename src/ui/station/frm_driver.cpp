@@ -4,6 +4,7 @@
 #include "ui/common/typed_text.h"
 #include "ui/station/person_record.h"
 #include "ui/station/record_save.h"
+#include "ui/station/user_id.h"
 
 #include "ui_frm_driver.h"
 
@@ -17,7 +18,7 @@ constexpr int identity_number_length = 18;
 TFrm_driver::TFrm_driver(datamodule::TDM& dm, QWidget* parent)
     : QDialog(parent)
     , ui_(std::make_unique<Ui::TFrm_driver>())
-    , actions_(dm)
+    , dm_(dm)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -54,8 +55,7 @@ void TFrm_driver::Button1Click()
     }
     if (refuse_typed(person_typed(inputs(), QStringLiteral("身份证号"))))
         return;
-    if (save_record(*this, actions_, QStringLiteral("save_driver"), person_fields(inputs(), actions_.user_id()),
-                    old_driver_code))
+    if (save_record(*this, dm_, QStringLiteral("save_driver"), person_fields(inputs(), user_id(dm_)), old_driver_code))
         accept();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/station/record_actions.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -36,7 +34,7 @@ private:
     PersonInputs inputs() const;
 
     std::unique_ptr<Ui::TFrm_driver> ui_;
-    RecordActions actions_;
+    datamodule::TDM& dm_;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "ui/common/typed_text.h"
 #include "ui/station/person_record.h"
 #include "ui/station/record_save.h"
+#include "ui/station/user_id.h"
 
 #include "ui_frm_oper.h"
 
@@ -17,7 +18,7 @@ constexpr int password_field = 7;
 TFrm_oper::TFrm_oper(datamodule::TDM& dm, QWidget* parent)
     : QDialog(parent)
     , ui_(std::make_unique<Ui::TFrm_oper>())
-    , actions_(dm)
+    , dm_(dm)
 {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -50,7 +51,7 @@ PersonInputs TFrm_oper::inputs() const
 
 QStringList TFrm_oper::record_fields() const
 {
-    return person_fields(inputs(), actions_.user_id()) << trim_blanks(ui_->Edit7->text());
+    return person_fields(inputs(), user_id(dm_)) << trim_blanks(ui_->Edit7->text());
 }
 
 void TFrm_oper::Button1Click()
@@ -63,7 +64,7 @@ void TFrm_oper::Button1Click()
     typed.push_back({ui_->Edit7, QStringLiteral("密码"), trim_blanks(ui_->Edit7->text())});
     if (refuse_typed(typed))
         return;
-    if (save_record(*this, actions_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
+    if (save_record(*this, dm_, QStringLiteral("save_oper"), record_fields(), old_oper_code))
         accept();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/station/record_actions.h"
 #include "ui/station/record_line.h"
 
 #include <QDialog>
@@ -40,7 +39,7 @@ private:
     QStringList record_fields() const;
 
     std::unique_ptr<Ui::TFrm_oper> ui_;
-    RecordActions actions_;
+    datamodule::TDM& dm_;
 };
 
 } // namespace ui

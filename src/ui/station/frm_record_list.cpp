@@ -3,6 +3,8 @@
 #include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/station/blank_row.h"
+#include "ui/station/data_action_reply.h"
+#include "ui/station/user_id.h"
 
 #include "ui_frm_record_list.h"
 
@@ -20,7 +22,6 @@ TFrm_record_list::TFrm_record_list(datamodule::TDM& dm, RecordListLayout layout,
     : QDialog(parent)
     , ui_(std::make_unique<Ui::TFrm_record_list>())
     , dm_(dm)
-    , actions_(dm)
     , layout_(std::move(layout))
 {
     ui_->setupUi(this);
@@ -64,7 +65,7 @@ void TFrm_record_list::showEvent(QShowEvent* event)
 void TFrm_record_list::do_search()
 {
     const ActionsOff off(*this);
-    const ActionReply reply = actions_.call(layout_.list_action, actions_.user_id_text());
+    const ActionReply reply = data_action(dm_, layout_.list_action, user_id_text(dm_));
     if (!reply.text) {
         show_info(reply.failure_report(QStringLiteral("读取")));
         return;
@@ -123,7 +124,7 @@ void TFrm_record_list::Button2Click()
     // The server's answer to a delete is never shown: the reloaded list tells. A delete that
     // never left changed nothing; one whose answer was lost may have, so the list is read again.
     const ActionsOff off(*this);
-    const ActionReply reply = actions_.call(layout_.delete_action, s->cells[0]);
+    const ActionReply reply = data_action(dm_, layout_.delete_action, s->cells[0]);
     if (!reply.text)
         show_info(reply.failure_report(QStringLiteral("删除")));
     if (reply.text || reply.outcome_unknown())

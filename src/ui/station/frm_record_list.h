@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/station/record_actions.h"
 #include "ui/station/record_line.h"
 
 #include <QDialog>
@@ -59,7 +58,6 @@ protected:
     // a record was saved, or may have been (its answer was lost).
     virtual bool edit_record(const SelectedRecord* selected) = 0;
 
-    RecordActions& actions() { return actions_; }
     datamodule::TDM& dm() { return dm_; }
 
     void showEvent(QShowEvent* event) override;
@@ -74,7 +72,6 @@ private:
 
     std::unique_ptr<Ui::TFrm_record_list> ui_;
     datamodule::TDM& dm_;
-    RecordActions actions_;
     RecordListLayout layout_;
     bool activated_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
-#include "ui/station/record_actions.h"
+#include "ui/station/data_action_reply.h"
 #include "ui/station/record_line.h"
 
 #include <QGuiApplication>
@@ -17,7 +17,8 @@ void plain_box(const QString& text)
 
 } // namespace
 
-bool save_record(QWidget& dialog, RecordActions& actions, const QString& action, const QStringList& fields, const QString& old_key)
+bool save_record(QWidget& dialog, datamodule::TDM& dm, const QString& action, const QStringList& fields,
+                 const QString& old_key)
 {
     const QString line = join_record(fields);
     if (!data_action_fits(action, line, old_key)) {
@@ -25,7 +26,7 @@ bool save_record(QWidget& dialog, RecordActions& actions, const QString& action,
         return false;
     }
     const ActionsOff off(dialog);
-    const ActionReply reply = actions.call(action, line, old_key);
+    const ActionReply reply = data_action(dm, action, line, old_key);
     if (!reply.text) {
         plain_box(reply.failure_report(QStringLiteral("保存")));
         return reply.outcome_unknown();
