@@ -149,7 +149,7 @@ void periodic_pass(benchmark::State& state, bool repaint_all)
     lists_test::PaintWatch painted(*page.grid->viewport());
     for (auto _ : state) {
         if (repaint_all)
-            list.invalidate();
+            page.grid->viewport()->update();
         else
             list.refresh_visible_rows();
         QCoreApplication::processEvents();

@@ -9,10 +9,21 @@ namespace ui {
 ActionsOff::ActionsOff(QWidget& window)
 {
     for (auto* button : window.findChildren<QAbstractButton*>())
-        if (button->isEnabled()) {
-            button->setEnabled(false);
-            off_.emplace_back(button);
-        }
+        turn_off(button);
+}
+
+ActionsOff::ActionsOff(std::initializer_list<QAbstractButton*> buttons)
+{
+    for (auto* button : buttons)
+        turn_off(button);
+}
+
+void ActionsOff::turn_off(QAbstractButton* button)
+{
+    if (!button->isEnabled())
+        return;
+    button->setEnabled(false);
+    off_.emplace_back(button);
 }
 
 ActionsOff::~ActionsOff()

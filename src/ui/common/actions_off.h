@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
@@ -15,11 +16,15 @@ namespace ui {
 class ActionsOff {
 public:
     explicit ActionsOff(QWidget& window);
+    // Only these buttons, for a bar whose other buttons stay usable meanwhile.
+    explicit ActionsOff(std::initializer_list<QAbstractButton*> buttons);
     ~ActionsOff();
     ActionsOff(const ActionsOff&) = delete;
     ActionsOff& operator=(const ActionsOff&) = delete;
 
 private:
+    void turn_off(QAbstractButton* button);
+
     std::vector<QPointer<QAbstractButton>> off_;
 };
 

@@ -73,11 +73,6 @@ const protocol::TClientMsg* TFrame_msg_list::current_msg() const
     return current.isValid() ? _model.msg_at(current.row()) : nullptr;
 }
 
-void TFrame_msg_list::invalidate()
-{
-    grid().viewport()->update();
-}
-
 void TFrame_msg_list::list_changed()
 {
     _changes_untold = true;

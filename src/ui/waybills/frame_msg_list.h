@@ -43,8 +43,6 @@ public:
     QTableView& grid();
     // The waybill of the grid's current row, or none.
     const protocol::TClientMsg* current_msg() const;
-    // Repaints the visible rows (which renews their texts and registrations).
-    void invalidate();
     // The owner changed its list: the grid is told at once, unless a press on it may still
     // become a double-click, which rows moving under the pointer would lose or misdirect; then
     // show_changes tells it once the press is over.

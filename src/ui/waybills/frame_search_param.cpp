@@ -3,7 +3,7 @@
 #include "datamodule/region_lists.h"
 #include "platform/event_hook.h"
 #include "platform/string_list.h"
-#include "ui/common/event_loop_bridge.h"
+#include "ui/common/actions_off.h"
 #include "ui/common/typed_text.h"
 #include "ui/pickers/combo_popup.h"
 
@@ -64,11 +64,9 @@ void TFrame_search_param::Button1Click()
     if (refuse_typed(
             typed_criteria(get_param(), {_ui->Edit2, _ui->ComboBox1, _ui->ComboBox2, _ui->ComboBox3, _ui->Edit1})))
         return;
-    _ui->Button1->setEnabled(false);
+    const ActionsOff off({_ui->Button1});
     platform::process_messages();
     do_search();
-    deliver_held_input();
-    _ui->Button1->setEnabled(true);
 }
 
 void TFrame_search_param::Button2Click()

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -97,6 +98,14 @@ void post_double_click(QWidget& widget, QPoint at)
     post_mouse(widget, at,
                {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                 QEvent::MouseButtonRelease});
+}
+
+void finish_double_click(QWidget& widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonDblClick, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, at);
 }
 
 namespace {

@@ -44,6 +44,9 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
 // wait never does. The widget must be shown.
 void post_click(QWidget& widget, QPoint at);
 void post_double_click(QWidget& widget, QPoint at);
+// The second half of a double-click whose first click came earlier: the press that the window
+// system reports as the double-click, and its release, handled at once.
+void finish_double_click(QWidget& widget, QPoint at);
 
 // Saves a picture of the widget as <name>.png in the build's screenshot folder and returns
 // the file's path. Fails the test when the picture is blank or was not saved.

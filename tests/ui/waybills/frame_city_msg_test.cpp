@@ -6,7 +6,6 @@
 #include "widgets.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -134,10 +133,7 @@ TEST_F(CityFeed, ADoubleClickInProgressOpensThePressedWaybillWhileNewOnesArrive)
     // The view that the double-click opens finds no server; the clock moves on during its wait.
     ui::ScriptedMessageBoxes boxes;
     QTimer::singleShot(0, [&] { clock.set(clock.now() + 1); });
-    QMouseEvent second_press(QEvent::MouseButtonDblClick, at_row(1), grid().viewport()->mapToGlobal(at_row(1)),
-                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid().viewport(), &second_press);
-    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, at_row(1));
+    ui_test::finish_double_click(*grid().viewport(), at_row(1));
     EXPECT_EQ(opened, std::vector<std::int64_t>{102});
     EXPECT_EQ(boxes.texts(), QStringList{"读取运单失败（网络连接中断，未能发送）"});
 

@@ -118,12 +118,15 @@ TEST_F(ViewForm, AnAnswerWithoutTheAskedWaybillFailsTheLoad)
 }
 
 // A step of unknown outcome reloads the view in place, and the reload empties the server
-// client's list at once: what the grid shows meanwhile is the view's own.
+// client's list at once: what the grid shows meanwhile is the view's own. The user's click
+// waits until the reload is over, so the grid's handler is called as anything but input would.
 TEST_F(ViewForm, AGridClickWhileTheViewReloadsShowsTheViewsOwnCopy)
 {
     auto departed = member(600001, 500001, "X", "南京鼓楼站", "B");
     departed.mutable_rec().time_send = 46000.75;
-    const Answer family{1, 500001, {member(500001, -1, "X", "南京鼓楼站", "B"), departed}};
+    auto rest_departed = member(600002, 600001, "Y", "B", "C");
+    rest_departed.mutable_rec().time_send = 46000.8;
+    const Answer family{1, 500001, {member(500001, -1, "X", "南京鼓楼站", "B"), departed, rest_departed}};
     server.answer(protocol::cmd_get_msg, family);
     server.answer(protocol::cmd_get_msg, family);
     form.set_msg(waybill({.id = 500001}));
@@ -131,11 +134,13 @@ TEST_F(ViewForm, AGridClickWhileTheViewReloadsShowsTheViewsOwnCopy)
     form.show();
     auto* grid = child<QTableWidget>(&form, "StringGrid1");
     auto* track = child<QLabel>(&form, "Image_status");
+    ASSERT_EQ(track->width(), ui::status_track_width(3)) << "the first leg alone would draw another track";
     int track_width_on_click = 0;
     RushingClock clock;
     when_reloading([&] {
         clock.settle();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        grid->setCurrentCell(0, 1);
+        emit grid->cellClicked(0, 1);
         track_width_on_click = track->width();
     });
     boxes.answer(ui::button::yes);

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
@@ -96,15 +95,6 @@ void show_own_sent(ui::TFrame_search_msg& sent, datamodule::TDM& dm)
 QPoint centre_of_row(QTableView& grid, int row)
 {
     return grid.visualRect(grid.model()->index(row, 1)).center();
-}
-
-// The second half of a double-click: the press that the window system reports as the double-click.
-void second_press(QTableView& grid, QPoint at)
-{
-    QMouseEvent press(QEvent::MouseButtonDblClick, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(grid.viewport(), &press);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
 }
 
 TEST_F(ListsEndToEnd, FeedShowsTheCitysWaybills)
@@ -306,7 +296,7 @@ TEST_F(ListsEndToEnd, ADoubleClickAcrossARefreshAnswerOpensThePressedWaybill)
         }));
         ASSERT_TRUE(sent.get_msg_by_row(row));
         EXPECT_EQ(sent.get_msg_by_row(row)->id(), pressed) << "the rows stay while the press may go on";
-        second_press(grid(sent), at);
+        ui_test::finish_double_click(*grid(sent).viewport(), at);
     }
     EXPECT_EQ(views.ids, std::vector<std::int64_t>{pressed});
 
