@@ -22,6 +22,12 @@ std::int64_t age_ms(platform::TDateTime stamp)
     return platform::milliseconds_between(platform::now(), stamp);
 }
 
+// The next load is asked for sooner after nearly a full page, or in a city just changed to.
+bool load_soon(const protocol::TClient& c, std::int32_t last_city_id)
+{
+    return c.last_get_city_msg_count() > nearly_full_page || c.city_id() != last_city_id;
+}
+
 } // namespace
 
 // Nothing is asked while the line is down: the requests would only pile up for the next
@@ -44,8 +50,7 @@ std::int64_t TDM::poll_due_ms() const
     const protocol::TClient& c = *_client;
     if (!c.logined() || c.line_down())
         return std::numeric_limits<std::int64_t>::max();
-    const bool eager = c.last_get_city_msg_count() > nearly_full_page || c.city_id() != _last_city_id;
-    const std::int64_t city_gate = eager ? city_load_eager_ms : city_load_interval_ms;
+    const std::int64_t city_gate = load_soon(c, _last_city_id) ? city_load_eager_ms : city_load_interval_ms;
     const std::int64_t city = city_gate + 1 - age_ms(c.get_city_msg_time());
     const std::int64_t refresh = flow_no_refresh_interval_ms + 1 - age_ms(c.get_flow_no_refresh_time());
     return std::max<std::int64_t>(0, std::min(city, refresh));
@@ -61,7 +66,7 @@ bool TDM::city_load_due() const
     if (age_ms(c.get_city_msg_time()) > city_load_interval_ms)
         return true;
     if (age_ms(c.get_city_msg_time()) > city_load_eager_ms)
-        return c.last_get_city_msg_count() > nearly_full_page || c.city_id() != _last_city_id;
+        return load_soon(c, _last_city_id);
     return false;
 }
 

@@ -78,6 +78,21 @@ struct LineTest : ::testing::Test {
         });
     }
 
+    // A refused login is tried again only once wait_s have passed, the line kept meanwhile by
+    // the answers to the silence's echoes.
+    void refused_then_tried_after(int wait_s)
+    {
+        ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+        clock.advance_s(wait_s - 1);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::refused); // not yet
+        ASSERT_TRUE(keep_until(
+            [&] { return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000; }));
+        clock.advance_s(2);
+        client.keep_line();
+        EXPECT_EQ(client.line_state(), LineState::logging_in);
+    }
+
     std::vector<std::uint16_t> cmds() const
     {
         std::vector<std::uint16_t> out;
@@ -239,22 +254,11 @@ TEST_F(LineTest, RefusedLoginsAreTriedAgainLaterAndLater)
     answer_logins_with(0);
     clock.advance_s(3); // the line held: it is connected again at once
     peer.disconnect();
-    ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
-
-    auto heard_lately = [&] {
-        return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000;
-    };
     for (int wait_s : {12, 24, 48, 96, 192, 300, 300}) {
         SCOPED_TRACE(wait_s);
-        clock.advance_s(wait_s - 1);
-        client.keep_line();
-        EXPECT_EQ(client.line_state(), LineState::refused); // not yet
-        ASSERT_TRUE(keep_until(heard_lately));              // the silence's echo is answered
-        clock.advance_s(2);
-        client.keep_line();
-        EXPECT_EQ(client.line_state(), LineState::logging_in);
-        ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
+        refused_then_tried_after(wait_s);
     }
+    ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
     EXPECT_EQ(count_of(peer, cmd_login), 8); // the first refusal and seven tries
 
     // A new connection does not try before its time either.
@@ -276,17 +280,6 @@ TEST_F(LineTest, TheWaitBeforeTheNextLoginStartsAnewAfterASuccessOrTheUsersNewLo
     answer_logins_with(1);
     connect();
     client.hold_session(sh01);
-    auto refused_then_tried_after = [&](int wait_s) {
-        ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
-        clock.advance_s(wait_s - 1);
-        client.keep_line();
-        EXPECT_EQ(client.line_state(), LineState::refused);
-        ASSERT_TRUE(keep_until(
-            [&] { return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000; }));
-        clock.advance_s(2);
-        client.keep_line();
-        EXPECT_EQ(client.line_state(), LineState::logging_in);
-    };
     // The second round's waits show the first round's success undid the refusals before it.
     for (bool new_login : {false, true}) {
         SCOPED_TRACE(new_login ? "the user's new login" : "a success");

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
-#include <utility>
 
 using namespace protocol;
 using namespace std::chrono_literals;
@@ -40,6 +39,8 @@ std::size_t count_packets(std::span<const std::uint8_t> bytes)
 
 struct Recorder {
     std::vector<std::size_t> batches;
+    // The owner's queued request bytes, handed over at the thread's next ask.
+    std::vector<std::uint8_t> queued;
     std::unique_ptr<TSocketThread> thread = std::make_unique<TSocketThread>();
 
     explicit Recorder(std::uint16_t port)
@@ -49,6 +50,10 @@ struct Recorder {
         thread->set_on_cmd([this](TSocketThread& t) {
             batches.push_back(count_packets(t.ms_receive));
             t.ms_receive.clear();
+        });
+        thread->set_do_send([this](TSocketThread& t) {
+            t.ms_send.insert(t.ms_send.end(), queued.begin(), queued.end());
+            queued.clear();
         });
     }
 };
@@ -79,12 +84,7 @@ TEST(SocketThread, WritesWhatTheOwnerQueuesInItsIdlePass)
     FakePeer peer;
     Recorder r(peer.port());
     auto echo = build_packet([](Buffer b) { return make_cmd_echo(b, 1); });
-    bool queued = false;
-    r.thread->set_do_send([&](TSocketThread& t) {
-        if (!queued)
-            t.ms_send.insert(t.ms_send.end(), echo.begin(), echo.end());
-        queued = true;
-    });
+    r.queued = echo;
     r.thread->start();
     ASSERT_TRUE(pump_until([&] { return peer.packets().size() == 1; }));
     EXPECT_EQ(peer.packets()[0], echo);
@@ -252,11 +252,6 @@ TEST(SocketThread, ASteadyStreamHoldsNeitherBatchesNorRequestsBack)
     FakePeer peer;
     Recorder r(peer.port());
     auto echo = build_packet([](Buffer b) { return make_cmd_echo(b, 1); });
-    bool queued = false;
-    r.thread->set_do_send([&](TSocketThread& t) {
-        if (std::exchange(queued, false))
-            t.ms_send.insert(t.ms_send.end(), echo.begin(), echo.end());
-    });
     r.thread->start();
     ASSERT_TRUE(peer.wait_for_connections(1));
     std::atomic<bool> streaming{true};
@@ -272,7 +267,7 @@ TEST(SocketThread, ASteadyStreamHoldsNeitherBatchesNorRequestsBack)
         }
     });
     const bool handed_over = pump_until([&] { return r.batches.size() >= 2; }, 10s);
-    queued = true;
+    r.queued = echo;
     r.thread->request_send();
     const bool sent = pump_until([&] { return !peer.packets().empty(); }, 10s);
     streaming = false;

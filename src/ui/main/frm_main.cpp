@@ -28,8 +28,10 @@ namespace {
 constexpr int status_user_width = 400;
 constexpr int status_spare_width = 50;
 constexpr int search_bar_height = 34;
-// The frames' own polling gate, and a little more: they read the clock a moment after the tick.
-constexpr std::int64_t frame_gate_ms = 500 + 2;
+// The frames' own polling gate. A tick planned for it comes a little later: the frames read
+// the clock a moment after the tick does.
+constexpr std::int64_t frame_gate_ms = 500;
+constexpr std::int64_t frame_gate_margin_ms = 2;
 
 void add_status_panel(QStatusBar& bar, QLabel* panel, const char* name, int width)
 {
@@ -234,7 +236,8 @@ int TFrm_main::next_tick_ms() const
         return tick_ms;
     const std::int64_t my_msg_due =
         my_msg_refresh_s * 1000 - platform::milliseconds_between(platform::now(), _last_search_my_msg);
-    const std::int64_t frames_due = frame_gate_ms - platform::milliseconds_between(platform::now(), frames_polled_);
+    const std::int64_t frames_due =
+        frame_gate_ms + frame_gate_margin_ms - platform::milliseconds_between(platform::now(), frames_polled_);
     const std::int64_t due = std::min({keep_alive_->due_ms(), dm_.poll_due_ms(), my_msg_due, frames_due});
     return static_cast<int>(std::clamp<std::int64_t>(due, tick_ms, idle_tick_ms));
 }

@@ -215,8 +215,13 @@ TEST(MainWindowTest, AnIdleTickSleepsUntilItsNextGate)
     window.Timer1Timer();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), ui::TFrm_main::idle_tick_ms);
+    // The tick it sleeps until finds the frames' gate open: the next sleeps as long again.
+    const platform::TDateTime start = clock.now();
+    clock.set(start + ui::TFrm_main::idle_tick_ms / test_support::ms_per_day);
+    window.Timer1Timer();
+    EXPECT_EQ(timer->interval(), ui::TFrm_main::idle_tick_ms);
 
-    clock.set(clock.now() + 1600 / test_support::ms_per_day);
+    clock.set(start + 1600 / test_support::ms_per_day);
     window.Timer1Timer();
     EXPECT_EQ(timer->interval(), ui::TFrm_main::tick_ms);
 }
