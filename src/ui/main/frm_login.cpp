@@ -1,7 +1,7 @@
 #include "ui/main/frm_login.h"
 
 #include "datamodule/tdm.h"
-#include "ui/common/event_loop_bridge.h"
+#include "ui/common/actions_off.h"
 #include "ui/common/message_box.h"
 #include "ui/common/settings_failure.h"
 #include "ui/common/typed_text.h"
@@ -107,13 +107,11 @@ void TFrm_login::Button1Click()
         show_message(QStringLiteral("请输入用户!"));
         return;
     }
-    ui_->Button1->setEnabled(false);
-    const std::string pass = ui_->Edit2->text().toStdString();
-    const auto outcome = dm_.login(user, pass, softtype);
+    const auto outcome = [&] {
+        const ActionsOff off{ui_->Button1};
+        return dm_.login(user, ui_->Edit2->text().toStdString(), softtype);
+    }();
     if (!outcome.ok) {
-        // A press made while the login waited lands on the button still disabled.
-        deliver_held_input();
-        ui_->Button1->setEnabled(true);
         show_message(QString::fromStdString(outcome.msg));
         return;
     }
@@ -153,14 +151,14 @@ void TFrm_login::Button3Click()
     }
     if (Frm_search_station_login->exec() != QDialog::Accepted)
         return;
-    ui_->Button3->setEnabled(false);
-    wait_for_server_word(dm_.client().echo());
-    ui_->Edit1->setText(Frm_search_station_login->address_3);
-    save_station_choice();
-    dm_.client().echo();
-    const auto outcome = dm_.login_test(trimmed_utf8(ui_->Edit1->text()), ui_->Edit2->text().toStdString(), softtype);
-    deliver_held_input();
-    ui_->Button3->setEnabled(true);
+    const auto outcome = [&] {
+        const ActionsOff off{ui_->Button3};
+        wait_for_server_word(dm_.client().echo());
+        ui_->Edit1->setText(Frm_search_station_login->address_3);
+        save_station_choice();
+        dm_.client().echo();
+        return dm_.login_test(trimmed_utf8(ui_->Edit1->text()), ui_->Edit2->text().toStdString(), softtype);
+    }();
     if (!outcome.ok)
         return;
     tell_settings_failure(dm_);
