@@ -40,14 +40,23 @@ mode_t kept_mode(const std::filesystem::path& path)
     return ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600;
 }
 
-constexpr std::string_view temporary_suffix = ".XXXXXX";
+// A temporary file is named after the file it replaces, hidden, and marked as this program's, so
+// that the clean-up never takes a file a person named, such as "client.puf.backup":
+// ".<name>.freight-partial-" and six letters or digits that mkostemp chooses.
+constexpr std::string_view temporary_mark = ".freight-partial-";
+constexpr std::string_view random_part = "XXXXXX";
 
-// The name mkostemp gives a temporary file for path: its own name and six letters or digits.
+std::string temporary_prefix(const std::string& name)
+{
+    return '.' + name + std::string(temporary_mark);
+}
+
 bool is_temporary_name(const std::string& name, const std::string& base)
 {
-    if (name.size() != base.size() + temporary_suffix.size() || !name.starts_with(base + '.'))
+    const std::string prefix = temporary_prefix(base);
+    if (name.size() != prefix.size() + random_part.size() || !name.starts_with(prefix))
         return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1), name.end(), [](char c) {
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
 }
@@ -56,7 +65,8 @@ bool is_temporary_name(const std::string& name, const std::string& base)
 
 bool replace_file(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode)
 {
-    std::string temp = path.string() + std::string(temporary_suffix);
+    std::string temp =
+        (path.parent_path() / (temporary_prefix(path.filename().string()) + std::string(random_part))).string();
     // mkostemp creates the file exclusively, so it never opens what a link points to.
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)

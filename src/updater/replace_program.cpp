@@ -8,24 +8,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <thread>
 
 namespace updater {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Retries `attempt` until it succeeds or the deadline has passed; at least once.
-template <typename Attempt>
-bool retry_until(Clock::time_point deadline, std::chrono::milliseconds pause, Attempt attempt)
+// Errors that pass on their own: the file or the system is busy for a moment. Any other (no right
+// to change the folder, an immutable file, a read-only file system...) lasts, and retrying it would
+// only keep the station without its program longer.
+bool passes(int error)
 {
-    for (;;) {
-        if (attempt())
+    return error == EBUSY || error == ETXTBSY || error == EAGAIN || error == EINTR || error == ENOMEM;
+}
+
+bool rename_in_place(const std::string& source, const std::string& target, const ReplaceLimits& limits)
+{
+    for (std::chrono::milliseconds waited{0};; waited += limits.retry_pause) {
+        if (std::rename(source.c_str(), target.c_str()) == 0)
             return true;
-        if (Clock::now() >= deadline)
+        if (!passes(errno) || waited >= limits.rename_limit)
             return false;
-        std::this_thread::sleep_for(pause);
+        limits.pause(limits.retry_pause);
     }
 }
 
@@ -51,8 +55,7 @@ int open_new_file(const std::string& source)
 
 // One rename: the program file is never missing, whichever moment the system stops at. The
 // new program keeps the old one's permissions.
-bool swap_in(const std::string& folder, const std::string& name, const std::string& target, Clock::time_point deadline,
-             const ReplaceLimits& limits)
+bool swap_in(const std::string& folder, const std::string& name, const std::string& target, const ReplaceLimits& limits)
 {
     const std::string source = folder + name;
     int fd = is_plain_file_name(name) ? open_new_file(source) : -1;
@@ -61,8 +64,7 @@ bool swap_in(const std::string& folder, const std::string& name, const std::stri
     auto mode = plain_file_mode(target);
     const bool ready = !mode || fchmod(fd, *mode) == 0;
     close(fd);
-    return ready &&
-           retry_until(deadline, limits.retry_pause, [&] { return std::rename(source.c_str(), target.c_str()) == 0; });
+    return ready && rename_in_place(source, target, limits);
 }
 
 bool is_folder(const std::string& folder)
@@ -98,15 +100,18 @@ Outcome replace_program(const std::string& folder, const std::vector<std::string
         return Outcome::refused;
     if (!lock.claim())
         return Outcome::left_alone;
-    // Only a new file is worth waiting for: the old program ends to make way for it. Without one,
-    // a copy that runs is all that is wanted.
+    // Only a new file is worth waiting for: the old program ends to make way for it, however long
+    // that takes; an updater that gave up would leave the station with no program once the old
+    // one had ended. Without a new file, a copy that runs is all that is wanted.
     const bool new_file = new_file_given(folder, args[2]);
-    const auto deadline = Clock::now() + (new_file ? limits.wait_limit : std::chrono::milliseconds(0));
-    if (!retry_until(deadline, limits.retry_pause, [&] { return lock.try_take_program(); }))
-        return Outcome::left_alone;
+    while (!lock.try_take_program()) {
+        if (!new_file)
+            return Outcome::left_alone;
+        limits.pause(limits.retry_pause);
+    }
     // When the new file cannot be put in place, the old program starts again: the station is not
     // left without one.
-    const bool swapped = !new_file || swap_in(folder, args[2], target, deadline, limits);
+    const bool swapped = !new_file || swap_in(folder, args[2], target, limits);
     // Started with the updater's hold, which the program takes over: no other updater or copy
     // finds the program free in between.
     if (!start(Restart{target, args[3], lock.descriptor()}))

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -27,6 +28,21 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
+
+// Tomorrow by this machine's clock, as the tool takes it: the latest version date it signs.
+std::string tomorrow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday += 1;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    std::mktime(&day);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+    return text;
+}
 
 class UpdateSign : public ::testing::Test {
 protected:
@@ -86,14 +102,14 @@ TEST_F(UpdateSign, SignsTheProgramAsTheReleaseOfItsVersion)
     const std::string program = "#!/bin/sh\necho release\n";
     write_bytes(path("QOR.exe"), program);
 
-    for (const char* version : {"2026-12-13", "2024-02-29"}) {
+    for (const std::string& version : {std::string("2026-12-13"), std::string("2024-02-29"), tomorrow()}) {
         SCOPED_TRACE(version);
         ASSERT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe"), version}).exit_code, 0);
 
         const std::string signature = read_bytes(path("QOR.exe.sig"));
         EXPECT_EQ(signature.size(), 64u);
         EXPECT_TRUE(update::release_signature_valid(version, program, signature, public_key));
-        EXPECT_FALSE(update::release_signature_valid("2026-12-14", program, signature, public_key));
+        EXPECT_FALSE(update::release_signature_valid("2000-01-01", program, signature, public_key));
         EXPECT_FALSE(update::release_signature_valid(version, program + " ", signature, public_key));
     }
 }
@@ -104,6 +120,7 @@ TEST_F(UpdateSign, RefusesBadInputWithAMessageAndWritesNothing)
     ASSERT_EQ(update_sign({"keygen", path("update.key")}).exit_code, 0);
     write_bytes(path("QOR.exe"), "#!/bin/sh\n");
     write_bytes(path("short.key"), "not a key");
+    write_bytes(path("random.key"), std::string(crypto_sign_SECRETKEYBYTES, '\x5a'));
     fs::create_directory(path("folder"));
     write_bytes(path("blocked.exe"), "#!/bin/sh\n");
     fs::create_directory(path("blocked.exe.sig"));
@@ -118,6 +135,9 @@ TEST_F(UpdateSign, RefusesBadInputWithAMessageAndWritesNothing)
         {{"sign", path("update.key"), path("QOR.exe"), "0000-00-00"}, 2, "not a version date"},
         {{"sign", path("update.key"), path("QOR.exe"), "2026-02-30"}, 2, "not a version date"},
         {{"sign", path("update.key"), path("QOR.exe"), "2026-1-3"}, 2, "not a version date"},
+        // In the future: it would pass as newer than every release until then, for ever.
+        {{"sign", path("update.key"), path("QOR.exe"), "9999-12-31"}, 2, "later than tomorrow"},
+        {{"sign", path("update.key"), path("QOR.exe"), "2062-12-13"}, 2, "later than tomorrow"},
         {{"sign", path("update.key"), path("QOR.exe")}, 2, "usage"},
         {{"sign", path("update.key"), path("folder"), "2026-12-13"}, 1, "folder is a folder, not a file"},
         {{"sign", path("update.key"), path("missing"), "2026-12-13"}, 1, "cannot read " + path("missing")},
@@ -126,9 +146,12 @@ TEST_F(UpdateSign, RefusesBadInputWithAMessageAndWritesNothing)
         {{"sign", path("missing"), path("QOR.exe"), "2026-12-13"}, 1, "cannot read " + path("missing")},
         {{"sign", path("pipe"), path("QOR.exe"), "2026-12-13"}, 1, "pipe is not a plain file"},
         {{"sign", path("short.key"), path("QOR.exe"), "2026-12-13"}, 1, "short.key is no secret key"},
+        // The size of a key, but no key: its signatures no client would accept.
+        {{"sign", path("random.key"), path("QOR.exe"), "2026-12-13"}, 1, "random.key is no secret key"},
         {{"sign", path("update.key"), path("blocked.exe"), "2026-12-13"}, 1, "cannot write " + path("blocked.exe.sig")},
         {{"public", path("folder")}, 1, "folder is a folder, not a file"},
         {{"public", path("short.key")}, 1, "short.key is no secret key"},
+        {{"public", path("random.key")}, 1, "random.key is no secret key"},
         {{"keygen", path("folder")}, 1, "cannot write " + path("folder")},
     };
     for (const auto& c : cases) {

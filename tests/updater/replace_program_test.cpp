@@ -1,5 +1,5 @@
 // The updater's decisions, run in this process so that a test can hold the old program's lock
-// and use a short wait limit.
+// and move the updater's time on through its pauses.
 #include "stand_in_program.h"
 
 #include "updater/program_lock.h"
@@ -28,15 +28,13 @@ protected:
     }
 
     // Runs the updater's work in the test's folder, or in the folder given.
-    Outcome replace(std::vector<std::string> args, std::chrono::milliseconds limit = 2s,
-                    std::optional<std::string> folder = std::nullopt)
+    Outcome replace(std::vector<std::string> args, std::optional<std::string> folder = std::nullopt)
     {
         args.insert(args.begin(), dir.path("vexlift"));
-        return updater::replace_program(folder.value_or(dir.folder()), args, {limit, 5ms},
-                                        [&](const updater::Restart& r) {
-                                            started.push_back(r);
-                                            return true;
-                                        });
+        return updater::replace_program(folder.value_or(dir.folder()), args, limits, [&](const updater::Restart& r) {
+            started.push_back(r);
+            return true;
+        });
     }
 
     void expect_untouched()
@@ -46,6 +44,7 @@ protected:
     }
 
     TempFolder dir;
+    updater::ReplaceLimits limits{.rename_limit = 2s, .retry_pause = 5ms};
     // What the updater started.
     std::vector<updater::Restart> started;
 };
@@ -70,7 +69,7 @@ TEST_F(ReplaceProgram, RefusesNamesWithFolderPartsAndAMissingFolderAndTouchesNot
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " in '" + c.folder.value_or(dir.folder()) + "'");
         started.clear();
-        EXPECT_EQ(replace(c.args, 2s, c.folder), c.outcome);
+        EXPECT_EQ(replace(c.args, c.folder), c.outcome);
         if (c.outcome == Outcome::old_restarted) {
             ASSERT_EQ(started.size(), 1u);
             EXPECT_EQ(started[0].program, dir.path("client"));
@@ -177,15 +176,21 @@ private:
     bool set_ = false;
 };
 
-TEST_F(ReplaceProgram, ARenameThatFailsLeavesTheOldProgramStartedAgain)
+// A rename that cannot succeed is not retried: the station would have no program meanwhile.
+TEST_F(ReplaceProgram, ARenameThatFailsForGoodStartsTheOldProgramAgainAtOnce)
 {
     // The lock file is there before the folder refuses new files.
     updater::UpdaterLock{dir.path("client")};
     RenamesRefused refused(dir.folder());
     if (!refused.set())
         GTEST_SKIP() << "this system lets no folder refuse renames";
+    limits = {};
+    std::chrono::milliseconds paused{0};
+    limits.pause = [&](std::chrono::milliseconds d) { paused += d; };
 
-    EXPECT_EQ(replace({"client", "client.puf", "/DUE"}, 100ms), Outcome::old_restarted);
+    EXPECT_EQ(replace({"client", "client.puf", "/DUE"}), Outcome::old_restarted);
+
+    EXPECT_EQ(paused, 0ms);
 
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, dir.path("client"));
@@ -245,8 +250,7 @@ private:
     int end_ = -1;
 };
 
-// The program is started only where no copy of it runs; a copy that does not end is never
-// joined by a second one.
+// The program is started only where no copy of it runs.
 TEST_F(ReplaceProgram, StartsTheProgramOnlyWhenNoCopyOfItRuns)
 {
     struct Case {
@@ -256,7 +260,6 @@ TEST_F(ReplaceProgram, StartsTheProgramOnlyWhenNoCopyOfItRuns)
         Outcome outcome;
         const char* program_after;
     } cases[] = {
-        {"an old copy that never hands over", true, true, Outcome::left_alone, "old"},
         {"a copy runs, no new file", true, false, Outcome::left_alone, "old"},
         {"no copy runs, no new file", false, false, Outcome::started, "old"},
         {"no copy runs, a new file", false, true, Outcome::started, "new"},
@@ -272,7 +275,7 @@ TEST_F(ReplaceProgram, StartsTheProgramOnlyWhenNoCopyOfItRuns)
             copy.emplace(folder.path("client"));
         started.clear();
 
-        EXPECT_EQ(replace({"client", "client.puf", "/DUE"}, 100ms, folder.folder()), c.outcome);
+        EXPECT_EQ(replace({"client", "client.puf", "/DUE"}, folder.folder()), c.outcome);
 
         EXPECT_EQ(started.size(), c.outcome == Outcome::started ? 1u : 0u);
         EXPECT_EQ(read_file(folder.path("client")), c.program_after);
@@ -294,7 +297,7 @@ TEST_F(ReplaceProgram, StartsNothingWhileAnotherUpdaterWorksOnTheProgram)
 TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingAndStartingIt)
 {
     RunningClient client(dir.path("client"));
-    auto replacing = std::async(std::launch::async, [&] { return replace({"client", "client.puf", "/DUE"}, 10s); });
+    auto replacing = std::async(std::launch::async, [&] { return replace({"client", "client.puf", "/DUE"}); });
 
     EXPECT_EQ(replacing.wait_for(50ms), std::future_status::timeout);
     expect_untouched();
@@ -305,6 +308,30 @@ TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingAndStartingIt)
     EXPECT_EQ(started[0].program, dir.path("client"));
     EXPECT_EQ(started[0].parameters, "/DUE");
     EXPECT_GE(started[0].lock, 0);
+    EXPECT_EQ(read_file(dir.path("client")), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("client.puf")));
+}
+
+// An old program that takes long to end is waited for as long as it takes, time passing in the
+// updater's own pauses: then the new one starts, and only then.
+TEST_F(ReplaceProgram, AnOldProgramThatTakesLongToEndIsWaitedForThenReplacedAndStartedOnce)
+{
+    RunningClient client(dir.path("client"));
+    std::chrono::milliseconds waited{0};
+    limits.retry_pause = 100ms;
+    limits.pause = [&](std::chrono::milliseconds d) {
+        EXPECT_TRUE(started.empty());
+        expect_untouched();
+        waited += d;
+        if (waited >= 40s)
+            client.end();
+    };
+
+    EXPECT_EQ(replace({"client", "client.puf", "/DUE"}), Outcome::started);
+
+    EXPECT_GE(waited, 40s);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, dir.path("client"));
     EXPECT_EQ(read_file(dir.path("client")), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.path("client.puf")));
 }

@@ -4,7 +4,8 @@
 //   update-sign sign <secret-key-file> <file> <version>   writes <file>.sig, the signature of the
 //                                                         file as the release of that version
 // The public key (64 hex digits) goes into the client's build as FREIGHT_UPDATE_PUBLIC_KEY; the
-// version is the date the version file's first line names (YYYY-MM-DD), a day of the calendar.
+// version is the date the version file's first line names (YYYY-MM-DD), a day of the calendar and
+// no later than tomorrow by this machine's clock.
 // Every failure is said on the standard error; the exit code is 2 for a wrong command line or
 // version, 1 for any other failure.
 #include "update/release_signature.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -97,18 +99,35 @@ bool write_file(const std::string& path, int create_flags, const unsigned char* 
     return !error;
 }
 
+// A secret key holds its seed and the public key that seed gives. Any other bytes of its size
+// would sign what no client accepts, the tool saying it had succeeded.
+bool is_key_pair(const SecretKey& key)
+{
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
+    SecretKey derived;
+    crypto_sign_ed25519_sk_to_seed(seed, key.data());
+    const bool same = crypto_sign_seed_keypair(public_key, derived.data(), seed) == 0 &&
+                      sodium_memcmp(derived.data(), key.data(), key.size()) == 0;
+    sodium_memzero(seed, sizeof seed);
+    sodium_memzero(derived.data(), derived.size());
+    return same;
+}
+
 std::optional<SecretKey> read_secret_key(const std::string& path)
 {
     auto bytes = read_file(path);
     if (!bytes)
         return std::nullopt;
-    if (bytes->size() != crypto_sign_SECRETKEYBYTES) {
+    SecretKey key{};
+    if (bytes->size() == key.size())
+        std::copy(bytes->begin(), bytes->end(), key.begin());
+    sodium_memzero(bytes->data(), bytes->size());
+    if (bytes->size() != key.size() || !is_key_pair(key)) {
+        sodium_memzero(key.data(), key.size());
         complain(path + " is no secret key of update-sign keygen");
         return std::nullopt;
     }
-    SecretKey key;
-    std::copy(bytes->begin(), bytes->end(), key.begin());
-    sodium_memzero(bytes->data(), bytes->size());
     return key;
 }
 
@@ -135,10 +154,32 @@ int keygen(const std::string& key_path)
     return ok ? 0 : 1;
 }
 
+// Tomorrow by this machine's clock, "YYYY-MM-DD": a day of margin for the time zones of the
+// stations.
+std::string tomorrow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday += 1;
+    // Noon, so that a change to or from summer time cannot move the day.
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    std::mktime(&day);
+    char text[16];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) ? text : "";
+}
+
 int sign(const std::string& key_path, const std::string& file, const std::string& version)
 {
     if (!update::is_version_date(version)) {
         complain("not a version date (YYYY-MM-DD, a day of the calendar): " + version);
+        return 2;
+    }
+    // Versions order as their dates: a release dated in the future would pass as newer than every
+    // release until then, and its signed pair could be sent again to undo each of them.
+    if (version > tomorrow()) {
+        complain("version date later than tomorrow: " + version);
         return 2;
     }
     auto sk = read_secret_key(key_path);

@@ -355,13 +355,13 @@ TEST_F(UpgradeFixture, AtStartWhatACutShortUpdateLeftIsCleared)
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write(QByteArray(1 << 20, 'x')) == (1 << 20);
     };
-    const QStringList leftovers = {"client.puf.Ab3xYz", "vexlift.Q1w2E3"};
-    const QStringList kept = {"client.puf.ABCDE", "client.puf.ABCDEFG", "client.puf.AB-DEF", "other.puf.ABCDEF",
-                              "client.ABCDEF"};
+    const QStringList leftovers = {".client.puf.freight-partial-Ab3xYz", ".vexlift.freight-partial-Q1w2E3"};
+    const QStringList kept = {"client.puf.Ab3xYz",  "vexlift.Q1w2E3",    "client.puf.backup", "client.puf.ABCDE",
+                              "client.puf.ABCDEFG", "client.puf.AB-DEF", "other.puf.ABCDEF",  "client.ABCDEF"};
     for (const QString& name : leftovers + kept)
         ASSERT_TRUE(write(path(name)));
     ASSERT_TRUE(write(victim));
-    ASSERT_TRUE(QFile::link(victim, path(QStringLiteral("client.puf.LnkLnk"))));
+    ASSERT_TRUE(QFile::link(victim, path(QStringLiteral(".client.puf.freight-partial-LnkLnk"))));
     const auto present = [&](const QStringList& names) {
         return std::all_of(names.begin(), names.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); });
     };
@@ -376,7 +376,7 @@ TEST_F(UpgradeFixture, AtStartWhatACutShortUpdateLeftIsCleared)
     EXPECT_FALSE(
         std::any_of(leftovers.begin(), leftovers.end(), [&](const QString& n) { return QFileInfo::exists(path(n)); }));
     EXPECT_TRUE(present(kept));
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("client.puf.LnkLnk"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral(".client.puf.freight-partial-LnkLnk"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(victim));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
