@@ -54,16 +54,12 @@ bool acts(const QEvent& event)
     case QEvent::HoverLeave:
     case QEvent::HoverMove:
     case QEvent::Enter:
-    case QEvent::TabletMove:
-        return false;
+    case QEvent::TabletMove: return false;
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
-    case QEvent::InputMethod:
-        return true;
-    case QEvent::Close:
-        return event.spontaneous();
-    default:
-        return event.isInputEvent();
+    case QEvent::InputMethod: return true;
+    case QEvent::Close: return event.spontaneous();
+    default: return event.isInputEvent();
     }
 }
 

@@ -47,11 +47,8 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
-        case QEvent::KeyPress:
-            got.push_back(event->type());
-            break;
-        default:
-            break;
+        case QEvent::KeyPress: got.push_back(event->type()); break;
+        default: break;
         }
         return QWidget::event(event);
     }
@@ -101,7 +98,10 @@ TEST(EventLoopBridge, InputActingDuringAWaitActsOnNothing)
                                                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
          }},
         {"context menu",
-         [](Probe& p) { QCoreApplication::postEvent(&p, new QContextMenuEvent(QContextMenuEvent::Mouse, centre(p), p.mapToGlobal(centre(p)))); }},
+         [](Probe& p) {
+             QCoreApplication::postEvent(
+                 &p, new QContextMenuEvent(QContextMenuEvent::Mouse, centre(p), p.mapToGlobal(centre(p))));
+         }},
         {"Return", [](Probe& p) { post_key(p, Qt::Key_Return, QStringLiteral("\r")); }},
         {"a letter, not into a text field", [](Probe& p) { post_key(p, Qt::Key_A, QStringLiteral("a")); }},
     };
@@ -174,12 +174,16 @@ TEST(EventLoopBridge, ADialogOpenedDuringAWaitTakesItsInput)
 // The cursor says busy from the outermost wait's begin to its end.
 TEST(EventLoopBridge, TheCursorSaysBusyWhileAWaitRuns)
 {
-    auto busy = [] { return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+    auto busy = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
     ASSERT_FALSE(busy());
     {
         const platform::WaitScope outer;
         EXPECT_TRUE(busy());
-        { const platform::WaitScope inner; }
+        {
+            const platform::WaitScope inner;
+        }
         EXPECT_TRUE(busy()) << "after a nested wait";
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -201,7 +205,9 @@ TEST(EventLoopBridge, AGuardTurnsBackOnExactlyWhatItTurnedOff)
             const platform::WaitScope wait;
             EXPECT_FALSE(retry.isEnabled());
             EXPECT_FALSE(save.isEnabled());
-            { const platform::WaitScope nested; }
+            {
+                const platform::WaitScope nested;
+            }
             EXPECT_FALSE(save.isEnabled()) << "after a nested wait";
         }
         EXPECT_TRUE(save.isEnabled());
