@@ -223,7 +223,7 @@ TEST(MainWindowTest, ASecondPressOfOwnRoutesWhileItsListLoadsOpensNoSecondDialog
     auto* own_routes = child<QToolButton>(&window, "SpeedButton2");
     ui_test::post_click(*own_routes, own_routes->rect().center());
     ui_test::post_click(*own_routes, own_routes->rect().center());
-    ASSERT_TRUE(ui_test::wait_until([&] { return dialogs == 1; }));
+    ASSERT_TRUE(ui_test::wait_until([&] { return dialogs > 0; }));
     ui_test::wait_until([] { return false; }, 300);
 
     EXPECT_EQ(dialogs, 1);

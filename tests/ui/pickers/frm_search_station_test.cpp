@@ -82,7 +82,7 @@ TEST_F(StationPicker, AStationPressedWhileACountyLoadsPicksNothing)
     peer.reply("get_station", "上海徐汇站\t310104\r\n");
     auto* pudong = button(*stations, "上海浦东站");
     ui_test::post_click(*pudong, pudong->rect().center());
-    click(counties, "徐汇区");
+    button(*counties, "徐汇区")->click();
     QCoreApplication::processEvents();
 
     ASSERT_EQ(captions(*stations), QStringList{"上海徐汇站"});
