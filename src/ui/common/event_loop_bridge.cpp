@@ -73,7 +73,7 @@ protected:
             kept_.emplace_back(field, event->clone());
             return true;
         }
-        if (!acts(*event))
+        if (!acts(*receiver, *event))
             return false;
         drop(*event);
         return true;

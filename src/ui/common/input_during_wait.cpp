@@ -45,7 +45,7 @@ bool types_text(const QEvent& event)
 
 } // namespace
 
-bool acts(const QEvent& event)
+bool acts(const QObject& receiver, const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::MouseMove:
@@ -58,7 +58,9 @@ bool acts(const QEvent& event)
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::InputMethod: return true;
-    case QEvent::Close: return event.spontaneous();
+    // The program's own close of a window reaches the window as spontaneous too, and its widget
+    // as not: only the window manager's close reaches the widget as spontaneous.
+    case QEvent::Close: return receiver.isWidgetType() && event.spontaneous();
     default: return event.isInputEvent();
     }
 }

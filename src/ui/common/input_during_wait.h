@@ -11,7 +11,7 @@ namespace ui {
 // Whether the event is the user acting on the program: a click, double-click, wheel, context
 // menu, touch, key or shortcut, or the window manager closing a window. The pointer moving,
 // entering or leaving acts on nothing.
-bool acts(const QEvent& event);
+bool acts(const QObject& receiver, const QEvent& event);
 
 // The text field into which the event types text, when it is a key with printable text (no
 // Return, Tab, Escape, and no Ctrl or Alt) or an input method's text for a field that takes
