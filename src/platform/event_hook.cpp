@@ -11,6 +11,18 @@ std::function<void()>& hook()
     return h;
 }
 
+WaitHooks& wait_hooks()
+{
+    static WaitHooks h;
+    return h;
+}
+
+void run(const std::function<void()>& h)
+{
+    if (h)
+        h();
+}
+
 } // namespace
 
 std::function<void()> set_process_messages_hook(std::function<void()> h)
@@ -20,8 +32,22 @@ std::function<void()> set_process_messages_hook(std::function<void()> h)
 
 void process_messages()
 {
-    if (auto& h = hook())
-        h();
+    run(hook());
+}
+
+WaitHooks set_wait_hooks(WaitHooks hooks)
+{
+    return std::exchange(wait_hooks(), std::move(hooks));
+}
+
+WaitScope::WaitScope()
+{
+    run(wait_hooks().begin);
+}
+
+WaitScope::~WaitScope()
+{
+    run(wait_hooks().end);
 }
 
 } // namespace platform

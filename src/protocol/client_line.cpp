@@ -2,6 +2,7 @@
 // the send queue and the waits.
 #include "protocol/client.h"
 
+#include "platform/event_hook.h"
 #include "protocol/commands.h"
 #include "protocol/socket_thread.h"
 
@@ -42,6 +43,7 @@ bool TClient::connect()
     keep_line(); // notices a line that has gone down since
     if (_line == LineState::offline)
         start_connect();
+    const platform::WaitScope wait;
     while (_line == LineState::connecting) {
         keep_line();
         if (_line != LineState::connecting)
@@ -325,6 +327,7 @@ WaitResult TClient::write_for_result(int timeout, RequestNo no)
         return WaitFailure::no_answer;
     auto key = static_cast<std::uint32_t>(*no);
     auto start = platform::now();
+    const platform::WaitScope wait;
     for (int i = 0; i <= timeout; ++i) {
         if (auto it = _result_dict.find(key); it != _result_dict.end())
             return it->second.get();

@@ -5,6 +5,7 @@
 
 #include "clocks.h"
 #include "peer_packets.h"
+#include "platform/event_hook.h"
 #include "platform/thread.h"
 #include "protocol/commands.h"
 #include "pump.h"
@@ -171,6 +172,36 @@ TEST_F(LineTest, AfterATestLoginTheNewConnectionSendsNoLogin)
     client.echo();
     ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_echo) == 1; }));
     EXPECT_EQ(count_of(peer, cmd_login), 0);
+}
+
+// The program learns when a wait begins and ends (to show that it is busy): every pass of the
+// loop that the connect and a request's wait run falls between the two.
+TEST_F(LineTest, EveryPassOfAWaitIsTold)
+{
+    int depth = 0;
+    int waits = 0;
+    int passes = 0;
+    int passes_outside = 0;
+    auto begin = [&] {
+        ++depth;
+        ++waits;
+    };
+    const platform::WaitHooks outer = platform::set_wait_hooks({begin, [&] { --depth; }});
+    client.set_on_waite_event([&] {
+        ++passes;
+        passes_outside += depth == 0;
+        platform::check_synchronize();
+    });
+    answer_logins_with(1);
+    EXPECT_TRUE(client.connect());
+    EXPECT_TRUE(client.change_status_and_wait(9, 101, 5000).get());
+    platform::set_wait_hooks(outer);
+    client.set_on_waite_event([] { platform::check_synchronize(); });
+
+    EXPECT_EQ(waits, 2);
+    EXPECT_GT(passes, 0);
+    EXPECT_EQ(passes_outside, 0);
+    EXPECT_EQ(depth, 0);
 }
 
 TEST_F(LineTest, ARequestWhoseWaitEndedUnsentIsWithdrawnAndNeverLeaves)

@@ -1,35 +1,70 @@
 #include "ui/common/actions_off.h"
 
-#include "ui/common/event_loop_bridge.h"
-
 #include <QAbstractButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace ui {
+namespace {
+
+std::vector<ActionsOff*>& live_guards()
+{
+    static std::vector<ActionsOff*> guards;
+    return guards;
+}
+
+} // namespace
 
 ActionsOff::ActionsOff(QWidget& window)
+    : window_(&window)
 {
-    for (auto* button : window.findChildren<QAbstractButton*>())
-        turn_off(button);
+    live_guards().push_back(this);
 }
 
 ActionsOff::ActionsOff(std::initializer_list<QAbstractButton*> buttons)
+    : buttons_(buttons.begin(), buttons.end())
 {
-    for (auto* button : buttons)
-        turn_off(button);
-}
-
-void ActionsOff::turn_off(QAbstractButton* button)
-{
-    if (!button->isEnabled())
-        return;
-    button->setEnabled(false);
-    off_.emplace_back(button);
+    live_guards().push_back(this);
 }
 
 ActionsOff::~ActionsOff()
 {
-    deliver_held_input();
-    for (const auto& button : off_)
+    std::erase(live_guards(), this);
+    turn_back_on();
+}
+
+void ActionsOff::wait_begins()
+{
+    for (ActionsOff* guard : live_guards())
+        if (guard->waits_++ == 0)
+            guard->turn_off();
+}
+
+void ActionsOff::wait_ends()
+{
+    for (ActionsOff* guard : live_guards())
+        if (guard->waits_ > 0 && --guard->waits_ == 0)
+            guard->turn_back_on();
+}
+
+// The window's buttons are taken as they are when the wait begins: a reload may have made new ones.
+void ActionsOff::turn_off()
+{
+    std::vector<QPointer<QAbstractButton>> buttons = buttons_;
+    if (window_)
+        for (auto* button : window_->findChildren<QAbstractButton*>())
+            buttons.emplace_back(button);
+    for (const auto& button : buttons)
+        if (button && button->isEnabled()) {
+            button->setEnabled(false);
+            off_.push_back(button);
+        }
+}
+
+void ActionsOff::turn_back_on()
+{
+    for (const auto& button : std::exchange(off_, {}))
         if (button)
             button->setEnabled(true);
 }

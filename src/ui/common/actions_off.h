@@ -10,9 +10,11 @@ class QWidget;
 
 namespace ui {
 
-// Keeps a window's buttons off while one of its requests waits, and until the input that came
-// meanwhile has been handed out: a press made during the wait lands on a disabled button, so
-// that one press has one effect. Buttons that were off already stay as they are.
+// Greys a window's buttons while one of its requests waits, so that the user sees that they do
+// nothing then: the event-loop bridge drops a press made during a wait in any case. The buttons
+// are off only while a wait runs within the guard's life: a wait turns off those that are on
+// when it begins and turns back on exactly those when it ends, so that a button that the
+// handler turns off after its wait stays off. Buttons that were off already stay as they are.
 class ActionsOff {
 public:
     explicit ActionsOff(QWidget& window);
@@ -22,10 +24,19 @@ public:
     ActionsOff(const ActionsOff&) = delete;
     ActionsOff& operator=(const ActionsOff&) = delete;
 
-private:
-    void turn_off(QAbstractButton* button);
+    // Told by the event-loop bridge when a wait begins and when it ends, at every depth.
+    static void wait_begins();
+    static void wait_ends();
 
+private:
+    void turn_off();
+    void turn_back_on();
+
+    QPointer<QWidget> window_;
+    std::vector<QPointer<QAbstractButton>> buttons_;
     std::vector<QPointer<QAbstractButton>> off_;
+    // The waits begun within this guard's life that have not ended yet.
+    int waits_ = 0;
 };
 
 } // namespace ui

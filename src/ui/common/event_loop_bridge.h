@@ -4,13 +4,18 @@
 
 namespace ui {
 
-class HeldInput;
+class InputDuringWait;
 
 // Joins the core's waits and its socket thread to Qt's event loop. A wait in the core runs Qt's
-// event processing without the user's input: timers, paints and the socket thread's hand-overs
-// run, while a click or a key waits until the wait is over, so that no press is handled inside
-// the wait of another. A hand-over queued by the socket thread wakes the loop, which then runs
-// it. One lives in main() (and in the UI test main) for the whole run.
+// event processing: timers, paints and the socket thread's hand-overs run, while the user's
+// acting input acts on nothing: a click, double-click, wheel, key or shortcut made during a
+// wait is dropped, in every window, never handled inside the wait of another nor afterwards on
+// what a reload put where it landed. Text typed into the focused field is kept and reaches it
+// once the wait is over, in order. A dialog opened inside a wait runs a loop of its own and
+// takes its input as usual. While a wait runs, the cursor says that the program is busy and
+// the buttons of the live ActionsOff guards are off. A hand-over queued by the socket thread
+// wakes the loop, which then runs it. One lives in main() (and in the UI test main) for the
+// whole run.
 class EventLoopBridge {
 public:
     EventLoopBridge();
@@ -19,12 +24,7 @@ public:
     EventLoopBridge& operator=(const EventLoopBridge&) = delete;
 
 private:
-    std::unique_ptr<HeldInput> held_;
+    std::unique_ptr<InputDuringWait> input_;
 };
-
-// Hands the input that came during a wait to its widgets, for a handler that keeps its buttons
-// off until then: a press made while its request waited lands on a disabled button. Inside a
-// wait it does nothing.
-void deliver_held_input();
 
 } // namespace ui

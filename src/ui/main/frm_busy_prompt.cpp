@@ -28,7 +28,7 @@ void TFrm_progress::show_progress(const std::string& text)
             move(screen->availableGeometry().center() - rect().center());
         show();
     }
-    // Paint now: the caller blocks right after. As in every wait, the user's input waits.
+    // Paint now: the caller blocks right after. As in every wait, a press made now does nothing.
     platform::process_messages();
 }
 

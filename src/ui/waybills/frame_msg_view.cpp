@@ -5,7 +5,6 @@
 #include "platform/whole_number.h"
 #include "protocol/client_msg.h"
 #include "protocol/waybill_states.h"
-#include "ui/common/event_loop_bridge.h"
 #include "ui/common/failure_text.h"
 #include "ui/common/message_box.h"
 #include "ui/waybills/msg_view_texts.h"
@@ -202,9 +201,7 @@ void TFrame_msg_view::press(const QPushButton* button, const std::function<void(
         return;
     acting_ = true;
     set_action(*_msg);
-    // A press made while the request waited lands while the buttons are still off.
     const auto release = qScopeGuard([this] {
-        deliver_held_input();
         acting_ = false;
         set_action(*_msg);
     });

@@ -56,9 +56,8 @@ void TFrame_search_param::attach(std::function<void()> on_search, std::function<
     _on_hide_search = std::move(on_hide_search);
 }
 
-// The search blocks until it is answered. The button stays disabled for that time and until
-// the input that came meanwhile has been handed out, so that a press made during the search
-// lands on it disabled: the same bar never starts a second search.
+// The search blocks until it is answered; its button is greyed meanwhile, as a press made then
+// does nothing, and the same bar never starts a second search.
 void TFrame_search_param::Button1Click()
 {
     if (refuse_typed(

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"server_down", "sh01", "sh01pass", true, "连接服务器失败，请稍后再试！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A press of 登陆 made while the login waits lands on the button still disabled: one attempt,
-// one message.
+// A press of 登陆 made while the login waits does nothing, then or later: one attempt, one
+// message.
 TEST_F(LoginDialogTest, APressDuringTheLoginTriesNoSecondTime)
 {
     ui::TFrm_login dialog(dm);

@@ -9,6 +9,7 @@
 #include "ui/common/message_box.h"
 #include "ui/main/frm_login.h"
 #include "ui/main/frm_main.h"
+#include "ui/station/frm_my_path.h"
 #include "ui/waybills/frame_search_msg.h"
 #include "ui/waybills/frame_search_param.h"
 #include "widgets.h"
@@ -198,6 +199,38 @@ TEST(MainWindowTest, AnOwnListRefreshIsNotSentAgainWhileItWaits)
         ui_test::wait_until([&] { return child<QLabel>(sent, "Label_count")->text().startsWith("耗时0.251秒"); }));
     clock.advance_s(6);
     EXPECT_TRUE(ui_test::wait_until([&] { return searches() == 3; }));
+}
+
+// A second press of 我的路线 while the first press's dialog loads its routes opens nothing:
+// it would open the dialog again inside the first, which loads again.
+TEST(MainWindowTest, ASecondPressOfOwnRoutesWhileItsListLoadsOpensNoSecondDialog)
+{
+    test_support::FakePeer peer;
+    test_support::answer(peer, {{protocol::cmd_login, {1, "User_realname=上海浦东站\r\nUser_cityid=310100"}},
+                                {protocol::cmd_data_action, {1, ""}}});
+    ui_test::Station station(peer.port());
+    ui::TFrm_main window(station.dm());
+    ASSERT_TRUE(show_logged_in(window));
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<ui::TFrm_my_path*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->close();
+        }
+    });
+    closer.start(10);
+    auto* own_routes = child<QToolButton>(&window, "SpeedButton2");
+    ui_test::post_click(*own_routes, own_routes->rect().center());
+    ui_test::post_click(*own_routes, own_routes->rect().center());
+    ASSERT_TRUE(ui_test::wait_until([&] { return dialogs > 0; }));
+    ui_test::wait_until([] { return false; }, 300);
+
+    EXPECT_EQ(dialogs, 1);
+    int loads = 0;
+    for (const auto& request : test_support::requests_of(peer, protocol::cmd_data_action))
+        loads += protocol::read_request_data_action(request)->action == "get_station_path";
+    EXPECT_EQ(loads, 1);
 }
 
 // Idle, the tick sleeps until its next gate opens, at most idle_tick_ms; while something is

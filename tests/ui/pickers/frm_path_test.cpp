@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -160,6 +161,29 @@ TEST_F(RouteDialog, AChangeDuringTheWaitAsksAgain)
     EXPECT_EQ(queries().size(), 2u);
     EXPECT_EQ(lines_of(*ui_test::child<QListWidget>(&dialog, "ListBox1")),
               QStringList{"路程1公里: 江苏省南京市\t鼓楼区"});
+}
+
+// 确定 pressed while the routes are asked again accepts nothing: the route it would give is
+// the first of an answer that the user has not seen.
+TEST_F(RouteDialog, ConfirmPressedWhileTheRoutesAreAskedAgainAcceptsNothing)
+{
+    reply = two_routes;
+    ui::TFrm_path dialog(station.dm());
+    dialog.set_to("江苏省", "南京市", "");
+    dialog.show();
+    auto* list = ui_test::child<QListWidget>(&dialog, "ListBox1");
+    ASSERT_TRUE(ui_test::wait_until([&] { return queries().size() == 1 && list->count() == 2; }));
+    auto* confirm = ui_test::child<QPushButton>(&dialog, "Button1");
+    ASSERT_TRUE(confirm->isEnabled());
+
+    dialog.set_to("江苏省", "南京市", "鼓楼区");
+    ui_test::post_click(*confirm, confirm->rect().center());
+    dialog.get_path();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(queries().size(), 2u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(RouteDialog, ChoosingAProvinceOnlyRefillsTheCities)

@@ -71,6 +71,26 @@ TEST_F(StationPicker, ACityLoadsItsStationsAndACountyNarrowsThem)
     EXPECT_EQ(picker.get_address_city(), "上海市市辖区");
 }
 
+// A station pressed while a county's stations load picks nothing: the press would otherwise
+// land on whichever station the load puts in its place.
+TEST_F(StationPicker, AStationPressedWhileACountyLoadsPicksNothing)
+{
+    peer.reply("get_station", "上海浦东站\t310115\r\n上海徐汇站\t310104\r\n");
+    picker.show();
+    click(provinces, "上海市");
+    click(cities, "市辖区");
+    peer.reply("get_station", "上海徐汇站\t310104\r\n");
+    auto* pudong = button(*stations, "上海浦东站");
+    ui_test::post_click(*pudong, pudong->rect().center());
+    button(*counties, "徐汇区")->click();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(captions(*stations), QStringList{"上海徐汇站"});
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.address_3, "");
+    EXPECT_EQ(picker.address_id, 0);
+}
+
 TEST_F(StationPicker, ShortOrOddStationLinesGiveButtonsWithoutAnId)
 {
     struct Case {

@@ -180,7 +180,7 @@ TEST(RecordLists, DeleteSendsTheKeyWithoutAskingAndReloadsEvenWhenRefused)
     }
 }
 
-// A second press of 删除 while the first delete waits lands on a disabled button: else it
+// A second press of 删除 while the first delete waits does nothing, then or later: else it
 // would delete the row that the reload leaves selected.
 TEST(RecordLists, ASecondDeletePressedWhileTheFirstWaitsDeletesNothingMore)
 {

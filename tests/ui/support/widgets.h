@@ -40,8 +40,8 @@ void when_modal_shown(std::function<void(QWidget*)> action, int timeout_ms = 500
 bool wait_until(const std::function<bool()>& pred, int timeout_ms = 5000);
 
 // A click, or a double-click, on the widget at `at` as the window system hands it over: queued
-// for the widget's window and handled when the event loop next takes the user's input, which a
-// wait never does. The widget must be shown.
+// for the widget's window and handled when the event loop next runs; when that is a wait's
+// pass, the wait drops it. The widget must be shown.
 void post_click(QWidget& widget, QPoint at);
 void post_double_click(QWidget& widget, QPoint at);
 // The second half of a double-click whose first click came earlier: the press that the window

@@ -91,6 +91,7 @@ TEST_F(SearchParamBar, ButtonsCallTheHostBack)
     frame.attach(
         [&] {
             ++searches;
+            const platform::WaitScope wait; // the search's wait
             disabled_while_searching = !search->isEnabled();
         },
         [&] { ++hides; });
@@ -105,7 +106,7 @@ TEST_F(SearchParamBar, ButtonsCallTheHostBack)
     EXPECT_EQ(ui_test::child<QPushButton>(&frame, "Button2")->text(), "隐藏查询");
 }
 
-// A press of 查询 made while the search waits lands on the button still disabled: one search.
+// A press of 查询 made while the search waits does nothing, then or later: one search.
 TEST_F(SearchParamBar, APressDuringTheSearchStartsNoSecondSearch)
 {
     auto& search = *ui_test::child<QPushButton>(&frame, "Button1");

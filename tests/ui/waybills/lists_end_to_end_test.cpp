@@ -251,8 +251,8 @@ TEST_F(ListsEndToEnd, AfterAServerRestartTheFeedAndTheSearchShowWhatTheServerHol
         << test_goods(feed).join(',').toStdString() << " / " << test_goods(found).join(',').toStdString();
 }
 
-// The second double-click comes while the first row's view waits for its waybill: it is not
-// handled inside that wait, and by the time it is, the view is shown and takes the input.
+// The second double-click comes while the first row's view waits for its waybill: it opens
+// nothing, neither inside that wait nor after it.
 TEST_F(ListsEndToEnd, TwoQuickDoubleClicksInTheFeedOpenTheFirstRowsViewOnce)
 {
     ui::TFrame_city_msg feed;
