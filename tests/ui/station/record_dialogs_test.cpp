@@ -276,10 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"load_line_down", Fault::line_down, Act::load, "读取失败（网络连接中断，未能发送）", false},
         BadLine{"save_line_down", Fault::line_down, Act::save, "保存失败（网络连接中断，未能发送）", false},
         BadLine{"delete_line_down", Fault::line_down, Act::remove, "删除失败（网络连接中断，未能发送）", false},
-        BadLine{"load_answer_lost", Fault::answer_lost, Act::load, "读取失败（服务器没有及时回答，结果未知）", false},
-        BadLine{"save_answer_lost", Fault::answer_lost, Act::save, "保存失败（服务器没有及时回答，结果未知）", true},
-        BadLine{"delete_answer_lost", Fault::answer_lost, Act::remove, "删除失败（服务器没有及时回答，结果未知）",
-                true}),
+        BadLine{"load_answer_lost", Fault::answer_lost, Act::load, "读取失败（服务器没有及时回答）", false},
+        BadLine{"save_answer_lost", Fault::answer_lost, Act::save, "保存结果未知（服务器没有及时回答）", true},
+        BadLine{"delete_answer_lost", Fault::answer_lost, Act::remove, "删除结果未知（服务器没有及时回答）", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
