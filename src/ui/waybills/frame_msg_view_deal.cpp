@@ -33,7 +33,7 @@ void TFrame_msg_view::Button4Click()
 
 void TFrame_msg_view::split_waybill()
 {
-    auto legs = make_split_legs(*_msg);
+    auto legs = make_split_legs(*_msg, user_county());
     if (!legs)
         return;
     // The first leg goes out once; a rest that was refused is offered again until it stands.
