@@ -255,7 +255,7 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         {"a TAB in the time", sample_route, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
         {"a line break in the time", sample_route, "08:00\n", "发车时间不能包含制表符或换行！"},
         {"a character outside GBK in the time", sample_route, "8点😀",
-         "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "发车时间中有无法发送的字符“😀”，请删去后再试！"},
         {"a mileage that is no number", sample_route, "08:00", "里程请填写整数！", "abc"},
         {"a negative mileage", sample_route, "08:00", "里程请填写整数！", "-5"},
         {"too long for a request", sample_route, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},

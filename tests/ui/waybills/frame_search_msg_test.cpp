@@ -167,7 +167,7 @@ TEST_F(CitySearch, CriteriaThatCannotBeSentAsTypedAreNeverAsked)
     ui::ScriptedMessageBoxes boxes;
     frame.search({"", "", "", "", "", "钢한"});
     EXPECT_EQ(server.searches(), 0);
-    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符（例如表情符号），请删去后再试！"});
+    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符“한”，请删去后再试！"});
     frame.search({"", "", "", "", "", "钢材"});
     EXPECT_EQ(server.searches(), 1);
 }
