@@ -47,7 +47,9 @@ enum class LineState {
     logging_in,
     // Connected, and logged in when a session is held: queued requests go out.
     up,
-    // Connected, but the server refused the held session's login; it is tried again later.
+    // Connected, but the server refused the held session's login, or closed the last line
+    // before answering it; it is tried again later. A connection made meanwhile sends nothing
+    // before that login.
     refused,
 };
 
@@ -106,7 +108,8 @@ public:
     bool line_up() const { return _line == LineState::up; }
     // The line was asked for and is not up: requests would only wait.
     bool line_down() const { return _line_wanted && _line != LineState::up; }
-    // The server's words when it refused the held session's login.
+    // The server's words when it refused the held session's login, or that it closed the line
+    // instead of answering.
     const std::string& login_refusal() const { return _login_refusal; }
     // The server let the line fall silent, left the login unanswered or never took the
     // connection, and nothing has come from it since.
@@ -241,6 +244,10 @@ private:
     void reap_retired_threads();
     void on_connected();
     void on_line_lost();
+    void on_line_closed();
+    bool waits_silently_for_login() const;
+    platform::TDateTime quiet_since() const;
+    void count_login_refusal(std::string why);
     void keep_silence_rule();
     void notice_silence();
     std::int64_t login_retry_wait_ms() const;
@@ -286,8 +293,11 @@ private:
     RequestNo _session_login_no;
     platform::TDateTime _session_login_time = 0;
     std::string _login_refusal;
-    // Refusals of the held session's login since it was last accepted.
+    // Refusals of the held session's login since it was last accepted; a line closed while the
+    // login awaited its answer counts as one.
     int _login_refusals = 0;
+    // When the current connection's first login went out; none before it.
+    std::optional<platform::TDateTime> _line_login_time;
     bool _server_silent = false;
     // The last packet's time when keep_line() last looked: a newer one ends the silence.
     platform::TDateTime _recive_seen = 0;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace protocol {
 namespace {
@@ -29,6 +31,9 @@ bool silent_too_long(platform::TDateTime last_receive)
 
 // Withdrawn requests that no wait has collected yet are forgotten beyond this many.
 constexpr std::size_t dropped_limit = 200;
+
+// What the status bar gives as the refusal's reason when the server closed the line instead.
+constexpr const char* closed_at_login_text = "服务器断开了连接";
 
 } // namespace
 
@@ -117,21 +122,44 @@ void TClient::keep_line()
     case LineState::up:
     case LineState::refused:
         if (!_socket_thread->connected()) {
-            // A line that held is tried again at once; one that closed right after connecting
-            // waits like a failed attempt, so that a server that drops every newcomer is not
-            // flooded with attempts.
-            _server_silent = false;
-            on_line_lost();
-            if (age_ms(_connect_time) >= retry_pause_ms)
-                start_connect();
+            on_line_closed();
             return;
         }
         notice_silence();
         if (_line != LineState::up && age_ms(_session_login_time) > login_retry_wait_ms())
             send_session_login();
-        keep_silence_rule();
+        if (!waits_silently_for_login())
+            keep_silence_rule();
         break;
     }
+}
+
+// A line that held is tried again at once; one that closed right after connecting waits like
+// a failed attempt, so that a server that drops every newcomer is not flooded with attempts.
+// One closed while its login awaited the answer counts as a refused login: a server that drops
+// every login is not sent one every few seconds either.
+void TClient::on_line_closed()
+{
+    _server_silent = false;
+    if (_line == LineState::logging_in)
+        count_login_refusal(closed_at_login_text);
+    on_line_lost();
+    if (age_ms(_connect_time) >= retry_pause_ms)
+        start_connect();
+}
+
+// A connection made while a refused login's wait runs says nothing before its own login, not
+// even an echo: nothing but the login goes first on a new connection.
+bool TClient::waits_silently_for_login() const
+{
+    return _line == LineState::refused && !_line_login_time;
+}
+
+// The silence counts from the last packet, or from the login of a connection that had waited
+// silently for it, whichever came later.
+platform::TDateTime TClient::quiet_since() const
+{
+    return std::max(_last_receive_time, _line_login_time.value_or(0));
 }
 
 std::int64_t TClient::line_due_ms() const
@@ -149,9 +177,12 @@ std::int64_t TClient::line_due_ms() const
     case LineState::up:
     case LineState::refused: break;
     }
-    std::int64_t due = _echo_pending ? after(echo_wait_ms + 1, _echo_time) : after(echo_due_ms, _last_receive_time);
+    const std::int64_t login_due = after(login_retry_wait_ms() + 1, _session_login_time);
+    if (waits_silently_for_login())
+        return login_due;
+    std::int64_t due = _echo_pending ? after(echo_wait_ms + 1, _echo_time) : after(echo_due_ms, quiet_since());
     if (_line == LineState::refused)
-        due = std::min(due, after(login_retry_wait_ms() + 1, _session_login_time));
+        due = std::min(due, login_due);
     return due;
 }
 
@@ -184,6 +215,7 @@ void TClient::on_connected()
     _state = "已连接";
     _last_receive_time = platform::now();
     _echo_pending = false;
+    _line_login_time.reset();
     if (!_session) {
         _line = LineState::up;
         wake_socket_thread();
@@ -203,7 +235,7 @@ void TClient::on_line_lost()
 // A silent line gets one echo; when that brings nothing either, the line is given up.
 void TClient::keep_silence_rule()
 {
-    if (!silent_too_long(_last_receive_time)) {
+    if (!silent_too_long(quiet_since())) {
         _echo_pending = false;
         return;
     }
@@ -224,6 +256,8 @@ void TClient::send_session_login()
 {
     _line = LineState::logging_in;
     _login_time = _session_login_time = platform::now();
+    if (!_line_login_time)
+        _line_login_time = _session_login_time;
     LoginRequest r{_session->user, _session->pass, _session->softtype, _client_version};
     _session_login_no =
         build_packet_into(_line_send, [&](Buffer b, std::int32_t seq) { return make_cmd_login(b, seq, r); });
@@ -240,7 +274,12 @@ void TClient::on_session_login_result(const TCMD_Result& r)
         return;
     }
     _line = LineState::refused;
-    _login_refusal = r.msg;
+    count_login_refusal(r.msg);
+}
+
+void TClient::count_login_refusal(std::string why)
+{
+    _login_refusal = std::move(why);
     ++_login_refusals;
     drop_queue(WaitFailure::login_refused);
 }

@@ -11,7 +11,7 @@ std::string wait_failure_text(WaitFailure failure)
     case WaitFailure::no_response: return "服务器没有响应，未能发送";
     case WaitFailure::line_busy: return "线路繁忙，未能及时发送";
     case WaitFailure::login_refused: return "重新登录被拒绝，未能发送";
-    case WaitFailure::no_answer: return "服务器没有及时回答，结果未知";
+    case WaitFailure::no_answer: return "服务器没有及时回答";
     }
     return {};
 }

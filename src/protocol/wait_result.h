@@ -64,7 +64,8 @@ private:
     WaitFailure failure_ = WaitFailure::none;
 };
 
-// Why a wait failed, in the words the user is shown; empty for an answer.
+// Why a wait failed, in the words the user is shown; empty for an answer. For no_answer it says
+// only that no answer came: whether that leaves an outcome open is for the caller to say.
 std::string wait_failure_text(WaitFailure failure);
 
 } // namespace protocol

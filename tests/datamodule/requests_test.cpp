@@ -84,7 +84,7 @@ TEST_F(Requests, UnansweredRequestsFailAfterTheirTimeOut)
     EXPECT_EQ(found.count, 0);
     EXPECT_EQ(found.msg, "");
     EXPECT_EQ(routes.routes, "");
-    EXPECT_EQ(routes.failure, "服务器没有及时回答，结果未知");
+    EXPECT_EQ(routes.failure, "服务器没有及时回答");
     EXPECT_GT(clock.elapsed_ms(), 3 * TDM::request_timeout_ms);
 }
 

@@ -94,6 +94,44 @@ struct LineTest : ::testing::Test {
         EXPECT_EQ(client.line_state(), LineState::logging_in);
     }
 
+    // A server that closes the line at every login instead of answering it; the line held a
+    // while before, so the first close at a login comes at once.
+    void close_at_every_login()
+    {
+        answer_logins_with(1);
+        connect();
+        client.hold_session(sh01);
+        peer.set_responder([](FakePeer& p, const FakePeer::Bytes& request) {
+            if (cmd_of(request) == cmd_login)
+                p.disconnect();
+        });
+        clock.advance_s(3);
+        peer.disconnect();
+        ASSERT_TRUE(
+            keep_until([&] { return count_of(peer, cmd_login) == 1 && client.line_state() == LineState::offline; }));
+    }
+
+    // The next connection, made once the pause after a failed attempt has passed.
+    void reconnect_during_the_wait()
+    {
+        const int connections = peer.connections();
+        clock.advance_s(3);
+        ASSERT_TRUE(keep_until(
+            [&] { return peer.connections() == connections + 1 && client.line_state() == LineState::refused; }));
+    }
+
+    // 13 s after the last login the next one goes out and is closed in its turn; the line had
+    // held, so it is connected again at once, and waits.
+    void closed_at_the_next_login(int logins)
+    {
+        const int connections = peer.connections();
+        clock.advance_s(10);
+        ASSERT_TRUE(keep_until([&] {
+            return count_of(peer, cmd_login) == logins && peer.connections() > connections &&
+                   client.line_state() == LineState::refused;
+        }));
+    }
+
     std::vector<std::uint16_t> cmds() const
     {
         std::vector<std::uint16_t> out;
@@ -406,4 +444,37 @@ TEST_F(LineTest, AFailedAttemptWaitsBeforeTheNextOne)
     EXPECT_EQ(client.line_state(), LineState::offline);
     clock.advance_s(3);
     ASSERT_TRUE(keep_until([&] { return client.line_up(); }));
+}
+
+// Each line closed while its login awaited the answer counts as a refusal: the next login waits
+// 12 s, then twice as long, instead of going out on every new connection.
+TEST_F(LineTest, ALineClosedBeforeItsLoginIsAnsweredCountsAsARefusal)
+{
+    close_at_every_login();
+    reconnect_during_the_wait();
+    EXPECT_EQ(client.login_refusal(), "服务器断开了连接");
+    EXPECT_EQ(count_of(peer, cmd_login), 1);
+
+    closed_at_the_next_login(2);
+    clock.advance_s(21); // 21 s after the second login: not yet
+    client.keep_line();
+    EXPECT_EQ(client.line_state(), LineState::refused);
+    clock.advance_s(4);
+    ASSERT_TRUE(keep_until([&] { return count_of(peer, cmd_login) == 3; }));
+}
+
+// A connection made while a refused login waits says nothing, however long it stays quiet:
+// its first packet is its login.
+TEST_F(LineTest, AConnectionMadeWhileARefusedLoginWaitsSendsNothingBeforeItsLogin)
+{
+    close_at_every_login();
+    reconnect_during_the_wait();
+    closed_at_the_next_login(2); // the wait is 24 s now
+
+    clock.advance_s(14); // a silence that would call for an echo on a line that had logged in
+    client.keep_line();
+    EXPECT_GT(client.line_due_ms(), 0);
+    clock.advance_s(11);
+    ASSERT_TRUE(keep_until([&] { return count_of(peer, cmd_login) == 3; }));
+    EXPECT_EQ(cmds(), (std::vector<std::uint16_t>{cmd_login, cmd_login, cmd_login}));
 }

@@ -37,7 +37,8 @@ struct LineRelay::Pair {
 LineRelay::LineRelay(std::uint16_t server_port)
     : server_port_(server_port)
 {
-    listen_fd_ = listen_on_free_port(port_, 16);
+    listen_fd_ = bind_shared_loopback_port(port_);
+    take_connections();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -56,9 +57,13 @@ void LineRelay::run()
     std::vector<std::uint8_t> buffer(64 * 1024);
     while (!stop_) {
         const Mode mode = mode_;
-        if (mode == Mode::cut)
+        if (mode == Mode::cut) {
+            refuse_connections();
             pairs.clear();
-        std::vector<pollfd> fds{{listen_fd_, POLLIN, 0}};
+        } else {
+            take_connections();
+        }
+        std::vector<pollfd> fds{{listening_ ? listen_fd_ : -1, POLLIN, 0}};
         if (mode == Mode::pass)
             for (Pair& p : pairs)
                 fds.insert(fds.end(), {{p.client, POLLIN, 0}, {p.server, POLLIN, 0}});
@@ -66,15 +71,38 @@ void LineRelay::run()
         if (mode == Mode::pass)
             pass_bytes(pairs, fds, buffer);
         if (fds[0].revents & POLLIN)
-            accept_client(pairs, mode);
+            accept_client(pairs);
     }
 }
 
-void LineRelay::accept_client(std::list<Pair>& pairs, Mode mode)
+// A connection accepted and closed at once would look to the client like a server that drops
+// it at the login; a server that is not running refuses it. A second socket keeps the port
+// while none listens, so that nothing else takes it before the line is restored.
+void LineRelay::refuse_connections()
+{
+    if (!listening_)
+        return;
+    std::uint16_t port = port_;
+    const int holder = bind_shared_loopback_port(port);
+    ::close(listen_fd_);
+    listen_fd_ = holder;
+    listening_ = false;
+}
+
+void LineRelay::take_connections()
+{
+    if (listening_)
+        return;
+    if (::listen(listen_fd_, 16) != 0)
+        throw std::runtime_error("the line relay cannot listen");
+    listening_ = true;
+}
+
+void LineRelay::accept_client(std::list<Pair>& pairs)
 {
     int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     ++connections_;
-    int server = mode == Mode::cut ? -1 : connect_to_loopback(server_port_);
+    int server = connect_to_loopback(server_port_);
     if (client < 0 || server < 0) {
         ::close(client);
         ::close(server);

@@ -23,7 +23,7 @@ public:
 
     std::uint16_t port() const { return port_; }
 
-    // Closes every connection, and every new one at once, as a dead server would.
+    // Closes every connection and refuses new ones, as a server that is not running would.
     void cut() { mode_ = Mode::cut; }
     // Keeps the connections but moves no byte either way, as a hung server would; new
     // connections are accepted and just as silent.
@@ -48,10 +48,14 @@ private:
     struct Pair;
 
     void run();
-    void accept_client(std::list<Pair>& pairs, Mode mode);
+    void refuse_connections();
+    void take_connections();
+    void accept_client(std::list<Pair>& pairs);
     void pass_bytes(std::list<Pair>& pairs, const std::vector<pollfd>& fds, std::vector<std::uint8_t>& buffer);
 
+    // Bound to the port for the relay's whole life; it listens unless the line is cut.
     int listen_fd_ = -1;
+    bool listening_ = false;
     std::uint16_t port_ = 0;
     std::uint16_t server_port_;
     std::atomic<Mode> mode_{Mode::pass};

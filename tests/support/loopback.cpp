@@ -32,6 +32,23 @@ int listen_on_free_port(std::uint16_t& port, int backlog, const char* address)
     return fd;
 }
 
+int bind_shared_loopback_port(std::uint16_t& port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    sockaddr_in addr = ipv4_address("127.0.0.1", port);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 int connect_to_loopback(std::uint16_t port)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

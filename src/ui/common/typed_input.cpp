@@ -18,6 +18,19 @@ bool fits_code_page(const QString& text)
     return platform::ansi_to_utf8(platform::utf8_to_ansi(utf8)) == utf8;
 }
 
+// The first character that GBK cannot hold, a surrogate pair taken whole; none when all fit.
+std::optional<QString> first_unsendable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (!fits_code_page(character))
+            return character;
+        i += character.size();
+    }
+    return std::nullopt;
+}
+
 bool has_separator(const QString& text)
 {
     return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
@@ -39,8 +52,8 @@ std::optional<QString> fault(const TypedField& f)
 {
     if (has_separator(f.text))
         return f.name + QStringLiteral("不能包含制表符或换行！");
-    if (!fits_code_page(f.text))
-        return f.name + QStringLiteral("中有无法发送的字符（例如表情符号），请删去后再试！");
+    if (const auto character = first_unsendable(f.text))
+        return f.name + QStringLiteral("中有无法发送的字符“") + *character + QStringLiteral("”，请删去后再试！");
     if (f.kind == Typed::whole_number && !is_whole_number(f.text))
         return f.name + QStringLiteral("请填写整数！");
     if (f.kind == Typed::amount && !is_amount(f.text))

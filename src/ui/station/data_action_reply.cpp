@@ -14,15 +14,19 @@ QString ActionReply::failure_report(const QString& what) const
     return what + failure_text(failure);
 }
 
+QString ActionReply::change_report(const QString& what) const
+{
+    return change_failure_text(what, failure);
+}
+
 // The data-action text is whole only once the answer came: it is emptied when a request is
 // sent, and what arrived of a lost answer is no list.
 ActionReply data_action(datamodule::TDM& dm, const QString& action, const QString& p1, const QString& p2,
                         const QString& p3)
 {
     auto& client = dm.client();
-    const protocol::WaitResult r = client.data_action_and_wait(action.toStdString(), p1.toStdString(),
-                                                               p2.toStdString(), p3.toStdString(),
-                                                               datamodule::TDM::request_timeout_ms);
+    const protocol::WaitResult r = client.data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(),
+                                                               p3.toStdString(), datamodule::TDM::request_timeout_ms);
     if (!r)
         return {std::nullopt, r.failure()};
     return {QString::fromStdString(client.data_action_result())};

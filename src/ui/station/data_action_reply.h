@@ -20,8 +20,12 @@ struct ActionReply {
 
     // The request went out and its answer was lost: the server may have carried it out.
     bool outcome_unknown() const { return failure == protocol::WaitFailure::no_answer; }
-    // What the user is told when no answer came, e.g. "删除失败（网络连接中断，未能发送）" for "删除".
+    // What the user is told when a read got no answer, e.g. "读取失败（网络连接中断，未能发送）"
+    // for "读取".
     QString failure_report(const QString& what) const;
+    // The same for a change, whose outcome is unknown when its answer was lost, e.g.
+    // "删除结果未知（服务器没有及时回答）" for "删除".
+    QString change_report(const QString& what) const;
 };
 
 // Sends a data action and waits up to the request time-out for its answer.

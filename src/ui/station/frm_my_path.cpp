@@ -64,17 +64,26 @@ void TFrm_my_path::goto_station(const QString& name)
         }
 }
 
+// A change that never left changed nothing: the list is not read again, which on a line that
+// is down would only bring a second failure.
+bool TFrm_my_path::tell_and_reload(const RouteChange& change)
+{
+    if (!change.failure.isEmpty())
+        show_info(change.failure);
+    if (!change.reached)
+        return false;
+    get_data();
+    return true;
+}
+
 void TFrm_my_path::edit_and_save(const QString& line)
 {
     _Frm_my_path_edit->set_data(line);
     if (_Frm_my_path_edit->exec() != QDialog::Accepted)
         return;
     const ActionsOff off(*this);
-    if (const QString failed = change_route(dm_, QStringLiteral("save"), user(), _Frm_my_path_edit->get_str());
-        !failed.isEmpty())
-        show_info(failed);
-    get_data();
-    goto_station(_Frm_my_path_edit->end_station());
+    if (tell_and_reload(change_route(dm_, QStringLiteral("save"), user(), _Frm_my_path_edit->get_str())))
+        goto_station(_Frm_my_path_edit->end_station());
 }
 
 void TFrm_my_path::Button1Click()
@@ -103,11 +112,7 @@ void TFrm_my_path::Button2Click()
     if (!ask_yes_no(QStringLiteral("你是否确定删除“") + end + QStringLiteral("”")))
         return;
     const ActionsOff off(*this);
-    if (const QString failed =
-            change_route(dm_, QStringLiteral("delete"), user(), route_line_of_row(*ui_->StringGrid1, row));
-        !failed.isEmpty())
-        show_info(failed);
-    get_data();
+    tell_and_reload(change_route(dm_, QStringLiteral("delete"), user(), route_line_of_row(*ui_->StringGrid1, row)));
 }
 
 } // namespace ui

@@ -16,9 +16,10 @@ class TFrm_my_path;
 namespace ui {
 
 class TFrm_my_path_edit;
+struct RouteChange;
 
 // "我的路线": the routes the user's station runs, kept on the server; reads them when created
-// and again after every save and every delete.
+// and again after every save and every delete that reached the server.
 class TFrm_my_path : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ private:
     void StringGrid1DblClick();
     // Shows the edit dialog prepared for line; on its OK saves the route and reloads.
     void edit_and_save(const QString& line);
+    // Tells what went wrong and reads the list again when the change reached the server; true
+    // when it did.
+    bool tell_and_reload(const RouteChange& change);
     QString user() const;
 
     datamodule::TDM& dm_;

@@ -126,7 +126,7 @@ void TFrm_record_list::Button2Click()
     const ActionsOff off(*this);
     const ActionReply reply = data_action(dm_, layout_.delete_action, s->cells[0]);
     if (!reply.text)
-        show_info(reply.failure_report(QStringLiteral("删除")));
+        show_info(reply.change_report(QStringLiteral("删除")));
     if (reply.text || reply.outcome_unknown())
         do_search();
 }

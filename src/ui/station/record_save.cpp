@@ -28,7 +28,7 @@ bool save_record(QWidget& dialog, datamodule::TDM& dm, const QString& action, co
     const ActionsOff off(dialog);
     const ActionReply reply = data_action(dm, action, line, old_key);
     if (!reply.text) {
-        plain_box(reply.failure_report(QStringLiteral("保存")));
+        plain_box(reply.change_report(QStringLiteral("保存")));
         return reply.outcome_unknown();
     }
     plain_box(*reply.text);

@@ -11,16 +11,16 @@ constexpr const char* change_route_action = "set_station_path";
 
 } // namespace
 
-QString change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
+RouteChange change_route(datamodule::TDM& dm, const QString& change, const QString& station, const QString& line)
 {
     const protocol::WaitResult r =
         dm.client().data_action_and_wait(change_route_action, station.toStdString(), change.toStdString(),
                                          line.toStdString(), datamodule::TDM::request_timeout_ms);
     const QString what = change == QLatin1String("delete") ? QStringLiteral("删除") : QStringLiteral("保存");
     if (!r)
-        return what + failure_text(r);
+        return {change_failure_text(what, r), r.outcome_unknown()};
     if (r->v <= 0)
-        return r->msg.empty() ? what + QStringLiteral("失败") : QString::fromStdString(r->msg);
+        return {r->msg.empty() ? what + QStringLiteral("失败") : QString::fromStdString(r->msg)};
     return {};
 }
 

@@ -291,4 +291,9 @@ std::int32_t TFrame_msg_view::user_city() const
     return user_number(dm_, "User_cityid");
 }
 
+std::int32_t TFrame_msg_view::user_county() const
+{
+    return user_number(dm_, "User_addressid");
+}
+
 } // namespace ui

@@ -87,6 +87,7 @@ private:
     void show_sub_msg_grid();
     std::int32_t user_id() const;
     std::int32_t user_city() const;
+    std::int32_t user_county() const;
 
     std::unique_ptr<Ui::TFrame_msg_view> ui_;
     datamodule::TDM* dm_ = nullptr;

@@ -33,7 +33,7 @@ void TFrame_msg_view::Button4Click()
 
 void TFrame_msg_view::split_waybill()
 {
-    auto legs = make_split_legs(*_msg);
+    auto legs = make_split_legs(*_msg, user_county());
     if (!legs)
         return;
     // The first leg goes out once; a rest that was refused is offered again until it stands.
@@ -107,13 +107,13 @@ void TFrame_msg_view::deal()
         _msg->set_is_deal(true);
         _msg->set_deal_user_id(taker);
     }
-    if (won) {
+    if (won)
         ui_->Edit_select_path->clear();
-        if (go_to_my_msg_)
-            go_to_my_msg_();
-    }
     refresh_city_feed(client);
     show_info(ui_->Button5->text() + (won ? QStringLiteral("成功") : failure_text(r)));
+    // The sent waybills take a request's wait to load: the station hears first that it won.
+    if (won && go_to_my_msg_)
+        go_to_my_msg_();
     if (route_chosen)
         do_action(FrameAction::cancel, {});
 }

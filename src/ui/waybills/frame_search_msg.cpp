@@ -369,6 +369,7 @@ void TFrame_search_msg::add_msg_from_city_msg()
         return;
     const MsgCriteria criteria{criterion_number(_curr.id_str), _curr.to_1, _curr.to_4,
                                split_words(_curr.keyword, max_keyword_words)};
+    const bool was_empty = _msg_list.empty();
     int added = 0;
     for (std::size_t i = first; i < city.size(); ++i) {
         protocol::TClientMsg& m = *city[i];
@@ -382,7 +383,9 @@ void TFrame_search_msg::add_msg_from_city_msg()
     }
     if (added == 0)
         return;
-    if (!_failed)
+    // A failure that said there was nothing to show would stand over the rows now shown; one
+    // that said the last result is shown still holds.
+    if (!_failed || was_empty)
         show_count();
     _ui->Frame_msg_list1->list_changed();
 }

@@ -18,14 +18,6 @@ protocol::TClientMsg* msg_of(const QTreeWidgetItem* node)
     return static_cast<protocol::TClientMsg*>(node->data(0, Qt::UserRole).value<void*>());
 }
 
-// A read changes nothing on the server, so an answer that did not come leaves nothing unknown.
-QString load_failure_text(const protocol::WaitResult& r)
-{
-    if (r.outcome_unknown())
-        return QStringLiteral("读取运单失败（服务器没有及时回答）");
-    return QStringLiteral("读取运单") + failure_text(r);
-}
-
 template <class Map> typename Map::mapped_type find_or_null(const Map& map, std::int64_t id)
 {
     auto it = map.find(id);
@@ -81,8 +73,9 @@ QString TFrm_viewmsg::load_msg()
         return failed;
     const protocol::WaitResult r =
         dm_.client().get_msg_and_wait(_msg->id(), load_with_family, datamodule::TDM::request_timeout_ms);
+    // A read changes nothing on the server, so an answer that did not come leaves nothing unknown.
     if (!r || r->v <= 0)
-        return load_failure_text(r);
+        return QStringLiteral("读取运单") + failure_text(r);
     build_msg_tree();
     // An answer without the asked waybill shows nothing: the frame would keep the waybill
     // viewed before, and its buttons would act on that one.

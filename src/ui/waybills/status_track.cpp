@@ -22,19 +22,28 @@ constexpr int text_half_width = 80;
 // Status events at or after this date-time have happened; an unset time is 0.
 constexpr platform::TDateTime first_valid_time = 1.0;
 
-void add_status_event(QStringList& lines, const char* event, std::string_view station, platform::TDateTime t)
+// A leg of a split is published before anything happens to it, so its own events come after
+// its publishing; one dated no later is the split waybill's, carried along in a copy of it.
+bool own_event(const protocol::TClientMsg& m, platform::TDateTime t)
 {
-    if (t >= first_valid_time)
+    const bool leg = m.prior_msg_id() > 0;
+    return t >= first_valid_time && (!leg || t > m.time());
+}
+
+void add_status_event(QStringList& lines, const protocol::TClientMsg& m, const char* event, std::string_view station,
+                      platform::TDateTime t)
+{
+    if (own_event(m, t))
         lines << date_time_text(t) + u'|' + QString::fromUtf8(event) + u'^' + QString::fromUtf8(station);
 }
 
 void add_msg_events(QStringList& lines, const protocol::TClientMsg& m)
 {
-    add_status_event(lines, "同意中转", m.station_to(), m.time_ready_for_tran());
-    add_status_event(lines, "已收件", m.station_from(), m.time_pickup());
-    add_status_event(lines, "已出发", m.station_from(), m.time_send());
-    add_status_event(lines, "已到达", m.station_to(), m.time_arrive());
-    add_status_event(lines, "已派件", m.station_to(), m.time_receive());
+    add_status_event(lines, m, "同意中转", m.station_to(), m.time_ready_for_tran());
+    add_status_event(lines, m, "已收件", m.station_from(), m.time_pickup());
+    add_status_event(lines, m, "已出发", m.station_from(), m.time_send());
+    add_status_event(lines, m, "已到达", m.station_to(), m.time_arrive());
+    add_status_event(lines, m, "已派件", m.station_to(), m.time_receive());
 }
 
 void draw_texts(QPainter& p, int centre, const QString& line)

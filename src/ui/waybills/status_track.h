@@ -25,6 +25,8 @@ std::pair<QString, QString> split_first(const QString& text, QChar sep);
 
 // The events of a waybill and of the waybills split from it, one line each,
 // "date time|event^station": the publishing first, then every status reached, oldest first.
+// A leg of a split (a waybill that names a prior one) shows only the events after its own
+// publishing.
 QStringList status_track_lines(const protocol::TClientMsg& msg, std::span<const protocol::TClientMsg> sub_msg);
 
 // The timeline of the event lines: a node per event on a green track, its event, station,

@@ -41,6 +41,14 @@ std::string join_names(const std::vector<std::string>& names, std::size_t from, 
     return text;
 }
 
+// The states the shown waybill went through are its own: a leg that kept their times would show
+// them in its track, dated before its own publishing.
+void clear_history(protocol::TMsg_Rec& r)
+{
+    r.time_ready_for_tran = r.time_close = r.time_send = r.time_arrive = r.time_receive = r.time_pickup = 0;
+    r.oper_code_send = r.oper_code_arrive = r.oper_code_receive = r.oper_code_pickup = 0;
+}
+
 std::unique_ptr<protocol::TClientMsg> copy_of(const protocol::TClientMsg& shown)
 {
     auto copy = std::make_unique<protocol::TClientMsg>(shown);
@@ -50,7 +58,24 @@ std::unique_ptr<protocol::TClientMsg> copy_of(const protocol::TClientMsg& shown)
     copy->set_statue(0);
     copy->set_city_id_end(0);
     copy->set_station_to({});
+    clear_history(copy->mutable_rec());
     return copy;
+}
+
+// Written as every other place text, province, city and county, so that the legs read and
+// match in the lists like any waybill; only the city when the county is not one of its own.
+std::string place_text(std::int32_t city_id, std::int32_t county_id)
+{
+    const auto& regions = regions::region_directory();
+    const regions::TCityInformation* city = regions.get_city(city_id);
+    if (!city)
+        return {};
+    const auto in_city = [county_id](regions::PAddressInformation row) { return row->id == county_id; };
+    const auto county = std::ranges::find_if(city->items, in_city);
+    if (county == city->items.end())
+        return regions.get_full_city_name(city_id);
+    const auto names = regions.get_address_names(county_id);
+    return protocol::join_address(names.province, names.city, names.county, {});
 }
 
 QString leg_line(std::int64_t id)
@@ -60,19 +85,17 @@ QString leg_line(std::int64_t id)
 
 } // namespace
 
-std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
+std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown, std::int32_t here_county)
 {
     const auto names = route_names(shown);
     const auto& ids = shown.path_city_id;
     if (!splittable(names, ids))
         return std::nullopt;
-    // Written as every other place text, the province first, so that the legs read and match
-    // in the lists like any waybill.
-    const std::string here_city = regions::region_directory().get_full_city_name(shown.city_id_end());
+    const std::string here_place = place_text(shown.city_id_end(), here_county);
 
     auto first = copy_of(shown);
     first->set_prior_msg_id(shown.id());
-    first->set_tocity1(here_city);
+    first->set_tocity1(here_place);
     first->set_recaddr({});
     first->set_path(join_names(names, 0, 2));
     first->path_city_id.assign(ids.begin(), ids.begin() + 2);
@@ -83,7 +106,7 @@ std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown)
     second->set_city_id(shown.city_id_end());
     second->set_is_deal(false);
     second->set_deal_user_id(0);
-    second->set_fromcity1(here_city);
+    second->set_fromcity1(here_place);
     second->set_sendaddr({});
     second->set_path(join_names(names, 1, names.size()));
     second->path_city_id.assign(ids.begin() + 1, ids.end());

@@ -22,8 +22,10 @@ struct SplitLegs {
 };
 
 // None unless the route has three or more stations, names and codes: a shorter route has no
-// station between its ends to split at.
-std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown);
+// station between its ends to split at. here_county is the county of the approving station,
+// where the first leg ends and the rest begins; the legs name it when it lies in the city of
+// that station, else only the city. Each leg's history begins with its own publishing.
+std::optional<SplitLegs> make_split_legs(const protocol::TClientMsg& shown, std::int32_t here_county);
 
 // Sets the type, state, next city and end stations that a waybill's route calls for:
 // three or more stations make a transfer waiting at its second station, two a direct waybill.

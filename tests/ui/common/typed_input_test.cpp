@@ -15,7 +15,9 @@ TEST(TypedInput, RefusesWhatCouldNotBeSentAsTyped)
     };
     const Case cases[] = {
         {Typed::text, "王五 €", nullptr},
-        {Typed::text, "王😀五", "字段中有无法发送的字符（例如表情符号），请删去后再试！"},
+        {Typed::text, "王😀五", "字段中有无法发送的字符“😀”，请删去后再试！"},
+        {Typed::text, "김😀", "字段中有无法发送的字符“김”，请删去后再试！"},
+        {Typed::text, "ʃ", "字段中有无法发送的字符“ʃ”，请删去后再试！"},
         {Typed::text, "a\tb", "字段不能包含制表符或换行！"},
         {Typed::text, "a\rb", "字段不能包含制表符或换行！"},
         {Typed::whole_number, "", nullptr},

@@ -72,4 +72,23 @@ TEST_F(KeepAliveTest, ARefusedLoginIsToldWithTheServersWords)
     EXPECT_TRUE(shows("重新登录被拒绝：密码错误"));
 }
 
+// A server that closes the line at the login instead of answering it is told like a refusal.
+TEST_F(KeepAliveTest, ALineClosedAtTheLoginIsToldAsARefusal)
+{
+    log_in();
+    peer->set_responder([](test_support::FakePeer& p, const test_support::Bytes& request) {
+        if (test_support::cmd_of(request) == protocol::cmd_login)
+            p.disconnect();
+    });
+    clock.advance_s(3);
+    peer->disconnect();
+    ASSERT_TRUE(ui_test::wait_until([&] {
+        keep_alive.check();
+        return test_support::count_of(*peer, protocol::cmd_login) == 2 &&
+               client().line_state() == protocol::LineState::offline;
+    }));
+    clock.advance_s(3); // the pause after a line closed at once
+    EXPECT_TRUE(shows("重新登录被拒绝：服务器断开了连接"));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "route_test_support.h"
 
+#include "clocks.h"
+
 #include "ui/common/message_box.h"
 #include "ui/station/frm_my_path.h"
 #include "ui/station/frm_my_path_edit.h"
@@ -183,24 +185,47 @@ TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
     peer.reply("get_station_path", sample_route);
     const QStringList shown = delete_only_route(station);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown.back(), "删除失败（服务器没有及时回答，结果未知）");
+    EXPECT_EQ(shown.back(), "删除结果未知（服务器没有及时回答）");
     EXPECT_EQ(sent("set_station_path").size(), 1u);
+}
+
+// A change that never left changed nothing: it is told once, and the list is not read again,
+// which on a line that is down would only bring a second failure.
+TEST_F(OwnRoutes, AChangeThatNeverLeftIsToldOnceAndTheListIsNotReadAgain)
+{
+    peer.reply("get_station_path", sample_route);
+    ui::TFrm_my_path list(station.dm());
+    grid(list)->setCurrentCell(0, 0);
+    peer.disconnect();
+    ASSERT_TRUE(ui_test::wait_until([&] { return !station.dm().client().connected(); }));
+    ui::ScriptedMessageBoxes boxes;
+    boxes.answer(ui::button::yes);
+    {
+        test_support::SteppedClock clock(1000); // the waits run out at once
+        click(list, "Button2");
+        ui_test::when_modal_shown([](QWidget* edit) { click(*edit, "Button3"); });
+        click(list, "Button_edit");
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"你是否确定删除“河北省石家庄市 乙站”", "删除失败（网络连接中断，未能发送）",
+                                          "保存失败（网络连接中断，未能发送）"}));
+    EXPECT_EQ(sent("get_station_path").size(), 1u);
+    EXPECT_EQ(grid(list)->rowCount(), 1);
 }
 
 // A list or a search that brought no answer says so and shows nothing in its place: an empty
 // grid would say that the station has no routes.
 TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
 {
-    const QString unknown = QStringLiteral("（服务器没有及时回答，结果未知）");
+    const QString no_answer = QStringLiteral("失败（服务器没有及时回答）");
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_my_path list(station.dm());
-    EXPECT_EQ(boxes.texts(), QStringList{"读取失败" + unknown});
+    EXPECT_EQ(boxes.texts(), QStringList{"读取" + no_answer});
     EXPECT_TRUE(child<QLabel>(&list, "Label_count")->text().isEmpty());
 
     ui::TFrm_path_search search(station.dm());
     child<QLineEdit>(&search, "Edit1")->setText("甲站");
     click(search, "Button3");
-    EXPECT_EQ(boxes.texts().back(), "查询失败" + unknown);
+    EXPECT_EQ(boxes.texts().back(), "查询" + no_answer);
     EXPECT_TRUE(child<QLabel>(&search, "Label_count")->text().isEmpty());
 }
 
@@ -230,7 +255,7 @@ TEST_F(OwnRoutes, TheEditRefusesWhatCouldNotBeSaved)
         {"a TAB in the time", sample_route, "08:00\t09:00", "发车时间不能包含制表符或换行！"},
         {"a line break in the time", sample_route, "08:00\n", "发车时间不能包含制表符或换行！"},
         {"a character outside GBK in the time", sample_route, "8点😀",
-         "发车时间中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "发车时间中有无法发送的字符“😀”，请删去后再试！"},
         {"a mileage that is no number", sample_route, "08:00", "里程请填写整数！", "abc"},
         {"a negative mileage", sample_route, "08:00", "里程请填写整数！", "-5"},
         {"too long for a request", sample_route, QString(600, QChar(u'时')), "输入的内容太长，请缩短后再保存！"},

@@ -276,10 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"load_line_down", Fault::line_down, Act::load, "读取失败（网络连接中断，未能发送）", false},
         BadLine{"save_line_down", Fault::line_down, Act::save, "保存失败（网络连接中断，未能发送）", false},
         BadLine{"delete_line_down", Fault::line_down, Act::remove, "删除失败（网络连接中断，未能发送）", false},
-        BadLine{"load_answer_lost", Fault::answer_lost, Act::load, "读取失败（服务器没有及时回答，结果未知）", false},
-        BadLine{"save_answer_lost", Fault::answer_lost, Act::save, "保存失败（服务器没有及时回答，结果未知）", true},
-        BadLine{"delete_answer_lost", Fault::answer_lost, Act::remove, "删除失败（服务器没有及时回答，结果未知）",
-                true}),
+        BadLine{"load_answer_lost", Fault::answer_lost, Act::load, "读取失败（服务器没有及时回答）", false},
+        BadLine{"save_answer_lost", Fault::answer_lost, Act::save, "保存结果未知（服务器没有及时回答）", true},
+        BadLine{"delete_answer_lost", Fault::answer_lost, Act::remove, "删除结果未知（服务器没有及时回答）", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OperatorList, AddingSendsANewOperatorUnderTheCodeNewAndReloads)
@@ -467,13 +466,13 @@ TEST(EditDialogs, ValuesThatCannotBeSavedAsTypedAreRefusedAndNothingIsSent)
         {"tab in a name", oper, "Edit2", QStringLiteral("王\t芳"), "姓名不能包含制表符或换行！"},
         {"line break in an address", driver, "Edit6", QStringLiteral("上海\n浦东"), "住址不能包含制表符或换行！"},
         {"emoji in a driver's name", driver, "Edit2", QStringLiteral("王😀五"),
-         "姓名中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "姓名中有无法发送的字符“😀”，请删去后再试！"},
         {"emoji in a password", oper, "Edit7", QStringLiteral("pass😀"),
-         "密码中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "密码中有无法发送的字符“😀”，请删去后再试！"},
         {"an age that is no number", oper, "Edit3", QStringLiteral("abc"), "年龄请填写整数！"},
         {"a load that is no number", car, "cbx_load", QStringLiteral("abc"), "载重量请填写整数！"},
         {"a vehicle type outside GBK", car, "cbx_type", QStringLiteral("货车😀"),
-         "车辆类型中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "车辆类型中有无法发送的字符“😀”，请删去后再试！"},
         {"address too long", driver, "Edit6", QString(600, QChar(0x4E0A)), "输入的内容太长，请缩短后再保存！"},
         {"vehicle type too long", car, "cbx_type", QString(2000, QLatin1Char('x')), "输入的内容太长，请缩短后再保存！"},
     };

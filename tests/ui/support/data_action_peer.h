@@ -39,6 +39,8 @@ public:
     }
 
     std::uint16_t port() const { return peer_.port(); }
+    // Closes the client's connection.
+    void disconnect() { peer_.disconnect(); }
 
     // v 0 or below: the server refused, text saying why.
     void reply(const std::string& action, std::string text, std::int32_t v = 1)

@@ -120,7 +120,7 @@ TEST_F(EntryFrame, RefusesWhatDoesNotFitAndSendsNothing)
         {"a receiver phone too long", "edtRecTel", QString(31, '1'),
          "收货人联系电话只能填写数字、空格、转和 + - ( ) , /，最多30个字符！"},
         {"a character the wire cannot carry", "EdtRecName", "王😀五",
-         "收货人中有无法发送的字符（例如表情符号），请删去后再试！"},
+         "收货人中有无法发送的字符“😀”，请删去后再试！"},
         {"a TAB in an address", "edtSendAddr", "张杨路\t100号", "发货人详细地址不能包含制表符或换行！"},
         {"more text than one request holds", "edtRecAddr", long_remark,
          "运单文字过长，请删减货物、地址、备注等内容后再发布！"},

@@ -178,6 +178,9 @@ TEST_P(Deal, ConcludesOnlyForAUserTheReplyNames)
     // Without an answer nothing is offered until the waybill is read again.
     EXPECT_EQ(child<QPushButton>(&frame, "Button5")->isEnabled(), c.answer && !c.concluded);
     EXPECT_EQ(went_to_my_msg, c.went_to_my_msg);
+    if (c.went_to_my_msg) {
+        EXPECT_EQ(told_before_my_msg, QStringList{c.told}) << "the station is told before the sent waybills load";
+    }
     // The route was the waybill's own, so the view stays open; without an answer it reads the
     // waybill again.
     EXPECT_EQ(actions,

@@ -95,6 +95,29 @@ TEST(CitySearchFailure, AnUnansweredFirstSearchSaysSoAndShowsNothing)
     ui_test::screenshot(frame, "search_result_empty");
 }
 
+// Rows that the feed brings after a search that failed with nothing to show are counted: the
+// failure would say there is nothing while they show.
+TEST(CitySearchFailure, RowsFromTheFeedAfterAFailedFirstSearchShowTheirCount)
+{
+    test_support::FakePeer silent;
+    ui_test::Station station{silent.port()};
+    ASSERT_TRUE(station.dm().client().connect());
+    station.dm().client().change_city(lists_test::shanghai);
+    ui::TFrame_search_msg frame;
+    frame.attach(station.dm());
+    {
+        test_support::SteppedClock clock(1000, [&] { return !silent.packets().empty(); });
+        frame.search({"", "", "", "", "", "钢材"});
+    }
+    ASSERT_EQ(ui_test::child<QLabel>(&frame, "Label_count")->text(), "查询超时，请稍后再试");
+
+    station.dm().client().do_on_cmd(lists_test::city_load({waybill(11, "钢材 20 件"), waybill(12, "水果")}, 0));
+    frame.do_on_timer();
+    ASSERT_EQ(frame.msg_list().size(), 1u);
+    EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label_count")->text(), "耗时0.000秒， 共1条");
+    EXPECT_EQ(ui_test::child<QLabel>(&frame, "Label_state")->text(), "");
+}
+
 TEST_F(CitySearch, NewCityWaybillsThatMatchAreMergedNewestFirst)
 {
     poll();
@@ -144,7 +167,7 @@ TEST_F(CitySearch, CriteriaThatCannotBeSentAsTypedAreNeverAsked)
     ui::ScriptedMessageBoxes boxes;
     frame.search({"", "", "", "", "", "钢한"});
     EXPECT_EQ(server.searches(), 0);
-    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符（例如表情符号），请删去后再试！"});
+    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符“한”，请删去后再试！"});
     frame.search({"", "", "", "", "", "钢材"});
     EXPECT_EQ(server.searches(), 1);
 }

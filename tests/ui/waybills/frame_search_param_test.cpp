@@ -135,7 +135,7 @@ TEST_F(SearchParamBar, CriteriaThatCannotBeSentAsTypedAreRefused)
     edit("Edit1").setText(QStringLiteral("钢한"));
     QTest::mouseClick(ui_test::child<QPushButton>(&frame, "Button1"), Qt::LeftButton);
     EXPECT_EQ(searches, 0);
-    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符（例如表情符号），请删去后再试！"});
+    EXPECT_EQ(boxes.texts(), QStringList{"关键字中有无法发送的字符“한”，请删去后再试！"});
     EXPECT_TRUE(edit("Edit1").hasFocus());
 
     edit("Edit1").setText(QStringLiteral("钢材"));

@@ -44,6 +44,34 @@ TEST(StatusTrack, PublishingComesFirstThenStatusesInTimeOrderWithSubWaybills)
                                                }));
 }
 
+// A leg that carries the times of the waybill it was split from, as a copy of it does, shows only
+// what happened to it after its own publishing; so does the split waybill's track of its legs.
+TEST(StatusTrack, ALegShowsOnlyItsOwnEvents)
+{
+    auto split = waybill({.station_from = "上海徐汇站", .station_to = "杭州西湖站"});
+    split.mutable_rec().time = day;
+    split.mutable_rec().time_pickup = day + 1 * one_second;
+    split.mutable_rec().time_ready_for_tran = day + 2 * one_second;
+    auto rest = split;
+    rest.set_prior_msg_id(500002);
+    rest.set_station_from("杭州西湖站");
+    rest.set_station_to("南京江宁站");
+    rest.mutable_rec().time = day + 2 * one_second;
+    rest.mutable_rec().time_send = day + 3 * one_second;
+
+    EXPECT_EQ(ui::status_track_lines(rest, {}), (QStringList{
+                                                    "2026-01-01 00:00:02|提交^杭州西湖站",
+                                                    "2026-01-01 00:00:03|已出发^杭州西湖站",
+                                                }));
+    const protocol::TClientMsg legs[] = {rest};
+    EXPECT_EQ(ui::status_track_lines(split, legs), (QStringList{
+                                                       "2026-01-01 00:00:00|提交^上海徐汇站",
+                                                       "2026-01-01 00:00:01|已收件^上海徐汇站",
+                                                       "2026-01-01 00:00:02|同意中转^杭州西湖站",
+                                                       "2026-01-01 00:00:03|已出发^杭州西湖站",
+                                                   }));
+}
+
 TEST(StatusTrack, WidthCountsEachNodesPicture)
 {
     EXPECT_EQ(ui::status_track_width(3), 363);

@@ -179,12 +179,17 @@ struct FrameOnScriptedServer : ::testing::Test {
     ui::TFrame_msg_view frame;
     std::vector<ui::FrameAction> actions;
     int went_to_my_msg = 0;
+    // What the user had been told when the main window switched to the sent waybills.
+    QStringList told_before_my_msg;
 
     void SetUp() override
     {
         ASSERT_TRUE(station.dm().client().connect());
         login_as("上海浦东站", 310100);
-        frame.attach(station.dm(), [this] { ++went_to_my_msg; });
+        frame.attach(station.dm(), [this] {
+            ++went_to_my_msg;
+            told_before_my_msg = boxes.texts();
+        });
         QObject::connect(&frame, &ui::TFrame_msg_view::DoActionEvent,
                          [this](QObject*, ui::FrameAction action, const QString&) {
                              if (action != ui::FrameAction::caption)
