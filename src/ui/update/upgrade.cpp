@@ -37,6 +37,7 @@ bool may_update(const std::string& program_path, const QString& another_copy)
 {
     const updater::Hold hold = updater::hold_program_lock(program_path);
     const QString problem = lock_problem_text(program_path);
+    // An updater at work keeps a hold from being taken without anything wrong with the lock file.
     if (hold != updater::Hold::updating && !problem.isEmpty()) {
         show_info(problem + QStringLiteral("，不能升级程序"));
         return false;
