@@ -175,6 +175,8 @@ LockProblem lock_problem(const std::string& program_path)
         return LockProblem::no_access;
     if (!there || fstat(hold->fd, &held) != 0 || !same_file(held, named))
         return LockProblem::replaced;
+    if ((fcntl(hold->fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        return LockProblem::read_only;
     return LockProblem::none;
 }
 

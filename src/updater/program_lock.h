@@ -39,9 +39,13 @@ enum class Hold {
 // before the process starts threads or other programs; the descriptor is closed on exec.
 Hold hold_program_lock(const std::string& program_path);
 
-// Why this process holds the program with no lock on the file now at the lock file's name.
+// Why this process's hold cannot serve an update of the program: without a lock on the file now at
+// the lock file's name it cannot tell whether other copies run, and an updater it starts must be
+// able to lock that file.
 enum class LockProblem {
     none,
+    // This process may only read the file, and so may the updater it would start.
+    read_only,
     // The name is a symbolic link.
     link,
     // The name is no regular file.

@@ -30,17 +30,19 @@ public:
             close(end[1]);
             if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
                 _exit(1);
-            char c = static_cast<char>(updater::hold_program_lock(program));
-            (void)!write(ready[1], &c, 1);
-            (void)!read(end[0], &c, 1);
+            char c[2] = {static_cast<char>(updater::hold_program_lock(program)),
+                         static_cast<char>(updater::lock_problem(program))};
+            (void)!write(ready[1], c, 2);
+            (void)!read(end[0], c, 1);
             _exit(0);
         }
         close(ready[1]);
         close(end[0]);
         end_ = end[1];
-        char c = -1;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
-        hold_ = static_cast<updater::Hold>(c);
+        char c[2] = {-1, -1};
+        EXPECT_EQ(read(ready[0], c, 2), 2);
+        hold_ = static_cast<updater::Hold>(c[0]);
+        problem_ = static_cast<updater::LockProblem>(c[1]);
         close(ready[0]);
     }
     ~ReadingCopy() { end(); }
@@ -55,16 +57,19 @@ public:
     }
 
     updater::Hold hold() const { return hold_; }
+    updater::LockProblem problem() const { return problem_; }
 
 private:
     static constexpr uid_t nobody = 65534;
     pid_t pid_ = 0;
     int end_ = -1;
     updater::Hold hold_ = updater::Hold::unavailable;
+    updater::LockProblem problem_ = updater::LockProblem::none;
 };
 
 // A lock file of another user's, which this one may only read, serves a running copy's hold as
-// well: an updater finds the copy running and starts no second one beside it.
+// well: an updater finds the copy running and starts no second one beside it. That copy cannot be
+// updated, though: the updater it started could not lock the file either.
 TEST(ProgramLock, ALockFileThatMayOnlyBeReadStillKeepsAnUpdaterFromTheProgram)
 {
     TempFolder dir;
@@ -75,6 +80,7 @@ TEST(ProgramLock, ALockFileThatMayOnlyBeReadStillKeepsAnUpdaterFromTheProgram)
     std::filesystem::permissions(dir.folder(), std::filesystem::perms(0755));
     ReadingCopy copy(program);
     ASSERT_EQ(copy.hold(), updater::Hold::held);
+    EXPECT_EQ(copy.problem(), updater::LockProblem::read_only);
 
     updater::UpdaterLock updater(program);
     ASSERT_TRUE(updater.claim());

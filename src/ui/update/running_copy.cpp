@@ -56,6 +56,7 @@ QString lock_problem_text(const std::string& program_path)
         QString::fromStdString(std::filesystem::path(updater::lock_file_for(program_path)).filename().string());
     switch (updater::lock_problem(program_path)) {
     case updater::LockProblem::none: return {};
+    case updater::LockProblem::read_only: return QStringLiteral("锁文件 %1 只能读取").arg(name);
     case updater::LockProblem::link: return QStringLiteral("锁文件 %1 是符号链接").arg(name);
     case updater::LockProblem::not_a_file: return QStringLiteral("锁文件 %1 不是普通文件").arg(name);
     case updater::LockProblem::no_access: return QStringLiteral("无法打开锁文件 %1").arg(name);
