@@ -21,8 +21,9 @@ namespace app {
 // Everything the client is made of, made in the order the program needs and let go of in
 // reverse: the look and the event-loop bridge first, then the data module, then the main
 // window, which borrows the data module and so goes first at the end. Before any of that the
-// program holds itself as a running copy, unless an updater is replacing it right now: then
-// nothing more is made and the program is to end.
+// program holds itself as a running copy, unless an updater is replacing it right now or it has
+// just handed over a new program that an earlier run downloaded: then nothing more is made and
+// the program is to end.
 class ClientProgram {
 public:
     explicit ClientProgram(QApplication& app);

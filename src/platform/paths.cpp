@@ -7,6 +7,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -103,6 +104,15 @@ std::string get_my_documents_path()
     if (auto setting = documents_setting(config_folder(home) / "user-dirs.dirs", home))
         return *setting;
     return (std::filesystem::path(home) / "Documents").string();
+}
+
+std::string own_executable_path()
+{
+    static const std::string path = [] {
+        std::error_code ec;
+        return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    }();
+    return path;
 }
 
 } // namespace platform

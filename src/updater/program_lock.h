@@ -17,7 +17,8 @@ namespace updater {
 std::string lock_file_for(const std::string& program_path);
 
 // The environment variable naming the descriptor by which a program started by the updater holds
-// the updater's locks.
+// the updater's locks. The program clears it as it takes the locks over: whatever it starts later
+// must neither hold them nor be told of them.
 inline constexpr const char* handed_over_lock_variable = "VEXLIFT_LOCK_FD";
 
 enum class Hold {
@@ -27,14 +28,34 @@ enum class Hold {
     handed_over,
     // An updater works on the program: it starts the program itself once it is done.
     updating,
-    // The lock file cannot be opened or is a link.
+    // The lock file cannot even be opened for reading, or is a link.
     unavailable,
 };
 
 // This process's hold on the program as one of its running copies, kept until the process ends:
-// taken over from the updater that started it, or else taken anew. Once held, asking again
-// answers `held` and changes nothing.
+// taken over from the updater that started it, or else taken anew. A lock file this process may
+// only read serves as well: a shared hold needs no more. Once held, asking again answers as the
+// first time and changes nothing. It clears `handed_over_lock_variable`, so the first call belongs
+// before the process starts threads or other programs; the descriptor is closed on exec.
 Hold hold_program_lock(const std::string& program_path);
+
+// Why this process's hold cannot serve an update of the program: without a lock on the file now at
+// the lock file's name it cannot tell whether other copies run, and an updater it starts must be
+// able to lock that file.
+enum class LockProblem {
+    none,
+    // This process may only read the file, and so may the updater it would start.
+    read_only,
+    // The name is a symbolic link.
+    link,
+    // The name is no regular file.
+    not_a_file,
+    // The file could not be opened.
+    no_access,
+    // The file this process holds is no longer the one named so.
+    replaced,
+};
+LockProblem lock_problem(const std::string& program_path);
 
 // Who holds the program besides this process, as seen through this process's hold; none while
 // this process holds none.

@@ -4,6 +4,7 @@
 
 #include "datamodule/build_settings.h"
 #include "datamodule/tdm.h"
+#include "platform/paths.h"
 #include "ui/main/frm_user_info.h"
 #include "ui/station/frm_car_list.h"
 #include "ui/station/frm_driver_list.h"
@@ -15,7 +16,6 @@
 #include "ui/waybills/frm_upload.h"
 #include "ui_frm_main.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 
 namespace ui {
@@ -110,7 +110,7 @@ void TFrm_main::Button2Click()
 void TFrm_main::N10Click()
 {
     UpgradeSettings settings;
-    settings.program_path = QCoreApplication::applicationFilePath().toStdString();
+    settings.program_path = platform::own_executable_path();
     settings.base_url = std::string("http://") + datamodule::update_server;
     settings.terminate = [this] { do_close(); };
     check_upgrade(settings);

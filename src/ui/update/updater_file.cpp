@@ -1,14 +1,18 @@
 #include "ui/update/updater_file.h"
 
+#include "platform/event_hook.h"
 #include "platform/file_replace.h"
 #include "ui/common/message_box.h"
 #include "updater/plain_file.h"
 #include "updater/program_lock.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 // The resource is compiled into a static library; naming it here keeps it in the program.
 static void init_updater_resource()
@@ -28,19 +32,15 @@ std::string downloaded_file(const std::string& program_path)
     return std::filesystem::path(program_path).replace_extension(".puf").string();
 }
 
-bool start_as_running_copy(const std::string& program_path)
+bool update_waiting(const std::string& program_path)
 {
-    const auto hold = updater::hold_program_lock(program_path);
-    if (hold == updater::Hold::updating) {
-        show_info(QStringLiteral("程序正在升级，升级完成后会自动启动"));
+    struct stat waiting {
+    }, program{};
+    if (lstat(downloaded_file(program_path).c_str(), &waiting) != 0 || !S_ISREG(waiting.st_mode) ||
+        waiting.st_nlink != 1 || lstat(program_path.c_str(), &program) != 0)
         return false;
-    }
-    // The updater consumes the new file; it is left only when the updater could not put it in
-    // place and started this old program again.
-    if (hold == updater::Hold::handed_over && updater::anything_at(downloaded_file(program_path)))
-        show_info(QStringLiteral("程序升级失败"));
-    clear_update_leftovers(program_path);
-    return true;
+    const auto age = [](const struct stat& st) { return std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec); };
+    return age(waiting) >= age(program);
 }
 
 void clear_update_leftovers(const std::string& program_path)
@@ -78,6 +78,7 @@ bool updater_claimed(const std::string& program_path, std::chrono::milliseconds 
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
+        platform::process_messages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -14,12 +14,10 @@ std::string folder_of(const std::string& path);
 // The file a new program is downloaded to: the program's path with the extension ".puf".
 std::string downloaded_file(const std::string& program_path);
 
-// What the program does about updates as it starts: it holds its program as a running copy for
-// its whole run, so that no updater starts another copy beside it, and clears what a cut-short
-// update left. It says so when the updater that started it could not put the new program in
-// place, and when an updater is replacing the program right now: then it is to end at once (false),
-// and the updater starts the program once it is done.
-bool start_as_running_copy(const std::string& program_path);
+// Whether a new program downloaded earlier waits beside the program to be handed over: one the
+// updater would take (a regular file of that one name) and not older than the program, which
+// else was put in place after it.
+bool update_waiting(const std::string& program_path);
 
 // Removes the temporary files of a download or of writing the updater that a process ended before
 // it was done, while this process alone holds the program.
@@ -32,7 +30,8 @@ void clear_update_leftovers(const std::string& program_path);
 bool save_upgrade_prg(const std::string& program_path);
 
 // Whether an updater has claimed the program within the limit: the sign that the updater started
-// by this process runs and takes over from here.
+// by this process runs and takes over from here. The windows are repainted and timers run while it
+// waits, as in every wait of the program, but the user's input waits until it is over.
 bool updater_claimed(const std::string& program_path, std::chrono::milliseconds limit);
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
+#include "ui/update/running_copy.h"
 #include "ui/update/update_question.h"
 #include "ui/update/updater_file.h"
 #include "update/release_signature.h"
@@ -25,9 +26,40 @@ std::string file_name(const std::string& path)
 // Another copy would keep the updater waiting in vain while this one ends for it.
 bool another_copy_runs(const std::string& program_path)
 {
-    updater::hold_program_lock(program_path);
     auto others = updater::other_holders(program_path);
     return others && others->copies;
+}
+
+// Whether this copy may update the program now; else says why, `another_copy` when another copy
+// runs. Without a lock of its own it could not tell whether another copy runs, and an updater
+// could start the program beside it.
+bool may_update(const std::string& program_path, const QString& another_copy)
+{
+    const updater::Hold hold = updater::hold_program_lock(program_path);
+    const QString problem = lock_problem_text(program_path);
+    // An updater at work keeps a hold from being taken without anything wrong with the lock file.
+    if (hold != updater::Hold::updating && !problem.isEmpty()) {
+        show_info(problem + QStringLiteral("，不能升级程序"));
+        return false;
+    }
+    auto others = updater::other_holders(program_path);
+    if (!others || others->updater) {
+        show_info(QStringLiteral("程序升级失败"));
+        return false;
+    }
+    if (others->copies) {
+        show_info(another_copy);
+        return false;
+    }
+    return true;
+}
+
+// Said when another copy keeps this one from handing over: the new program stays beside it for
+// the next start, which hands it over.
+QString kept_for_next_start()
+{
+    return QStringLiteral(
+        "本程序的另一个副本正在运行，这次无法完成升级。新版本已经下载，下次启动本程序时会再次尝试升级");
 }
 
 // The progress window of one step of the update, open while its files come in.
@@ -81,10 +113,8 @@ void download_and_hand_over(const UpgradeSettings& s, const QString& version)
 {
     // Only a program that is a plain file is replaced: a link would send the update elsewhere.
     const bool possible = !s.public_key.empty() && updater::plain_file_mode(s.program_path);
-    if (possible && another_copy_runs(s.program_path)) {
-        show_info(QStringLiteral("本程序的另一个副本正在运行，请先关闭它再升级"));
+    if (possible && !may_update(s.program_path, QStringLiteral("本程序的另一个副本正在运行，请先关闭它再升级")))
         return;
-    }
     if (possible)
         clear_update_leftovers(s.program_path);
     const Fetched fetched = possible ? http_get_file(s, version) : Fetched::failed;
@@ -102,14 +132,21 @@ void download_and_hand_over(const UpgradeSettings& s, const QString& version)
 
 void run_upgrade_prg(const UpgradeSettings& settings)
 {
-    show_info(QStringLiteral("程序升级需要重新载入"));
     const std::string& program = settings.program_path;
+    if (!may_update(program, kept_for_next_start()))
+        return;
+    show_info(QStringLiteral("程序升级需要重新载入"));
     const std::vector<std::string> args = {file_name(program), file_name(downloaded_file(program)), "/DUE"};
     // The program ends only once the updater has taken over: else it would leave the station
     // without one.
     if (!updater::start_program(folder_of(program) + updater_file_name, args) ||
         !updater_claimed(program, settings.updater_start_limit)) {
         show_info(QStringLiteral("程序升级失败"));
+        return;
+    }
+    // A copy started before the updater's claim keeps the updater waiting until it gives up.
+    if (another_copy_runs(program)) {
+        show_info(kept_for_next_start());
         return;
     }
     settings.terminate();

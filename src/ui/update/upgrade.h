@@ -50,7 +50,8 @@ inline constexpr const char* signature_suffix = ".sig";
 void check_upgrade(const UpgradeSettings& settings);
 
 // Starts the updater on the downloaded file and ends the program; says so and keeps running
-// when the updater does not start.
+// when the updater does not start, when this process holds no lock on its program, and when
+// another copy runs: then the downloaded file is left for the next start to hand over.
 void run_upgrade_prg(const UpgradeSettings& settings);
 
 } // namespace ui

@@ -1,56 +1,87 @@
 // End to end: a program built from the client's update code updates itself from a local
 // HTTP server to its second build through the real updater, and the new build runs.
 #include "build_paths.h"
+#include "temp_dir.h"
 #include "update_server.h"
 #include "widgets.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QString>
+#include <QStringList>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
-std::string read_file(const QString& path)
+// Read at once: a stand-in takes megabytes.
+std::string read_file(const std::filesystem::path& file)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
-QStringList lines_of(const QString& path)
+std::vector<std::string> lines_of(const std::filesystem::path& file)
 {
-    return QString::fromStdString(read_file(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(file));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
+// Runs the program, named as the system names it, to its end; its exit code.
+int run(const std::string& program, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> env = environment;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Also under a name that is no valid UTF-8: the program finds its files by the name's bytes.
 TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
 {
     update_test::UpdateServer server;
     update_test::Publisher publisher;
-    const std::string new_build = read_file(QString::fromUtf8(build_paths::new_stand_in));
+    const std::string new_build = read_file(build_paths::new_stand_in);
     server.put("/QOR/Version.txt", "2026-12-13\r\nnew build\r\n");
     server.put("/QOR/QOR.exe", new_build);
     server.put("/QOR/QOR.exe.sig", publisher.sign("2026-12-13", new_build));
 
-    QTemporaryDir install;
-    const QString program = QDir(install.path()).filePath(QStringLiteral("client"));
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::old_stand_in), program));
-    QProcess client;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STAND_IN_UPDATE_URL"), QString::fromStdString(server.base_url()));
-    env.insert(QStringLiteral("STAND_IN_PUBLIC_KEY"), QString::fromStdString(publisher.public_key_hex()));
-    client.setProcessEnvironment(env);
-    client.start(program, {});
-    ASSERT_TRUE(client.waitForFinished(60000));
-    EXPECT_EQ(client.exitCode(), 0);
+    for (const std::string name : {"client", "client\xff\xfe"}) {
+        SCOPED_TRACE(QString::fromStdString(name).toStdString());
+        test_support::TempDir install;
+        const std::string program = (install.path() / name).string();
+        std::filesystem::copy_file(build_paths::old_stand_in, program);
 
-    const QString runs = QDir(install.path()).filePath(QStringLiteral("runs.txt"));
-    ASSERT_TRUE(ui_test::wait_until([&] { return lines_of(runs).size() >= 2; }, 30000)) << read_file(runs);
-    EXPECT_EQ(lines_of(runs),
-              (QStringList{"2017-05-25||程序升级需要重新载入", "2026-12-13|/DUE|当前软件已是最新版本"}));
-    EXPECT_EQ(read_file(program), new_build);
-    EXPECT_FALSE(QFile::exists(program + ".puf"));
+        EXPECT_EQ(run(program, {"STAND_IN_UPDATE_URL=" + server.base_url(),
+                                "STAND_IN_PUBLIC_KEY=" + publisher.public_key_hex()}),
+                  0);
+
+        const auto runs = install.path() / "runs.txt";
+        ASSERT_TRUE(ui_test::wait_until([&] { return lines_of(runs).size() >= 2; }, 30000)) << read_file(runs);
+        EXPECT_EQ(lines_of(runs), (std::vector<std::string>{"2017-05-25||程序升级需要重新载入",
+                                                            "2026-12-13|/DUE|当前软件已是最新版本"}));
+        EXPECT_EQ(read_file(program), new_build);
+        EXPECT_FALSE(std::filesystem::exists(program + ".puf"));
+        EXPECT_TRUE(std::filesystem::exists(program + ".lock")) << "the lock beside the program";
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // does, holding its program, checks for an update, answering every question with its default
 // (OK), and adds one line to runs.txt next to itself: its version, its arguments and the last
 // message it showed.
+#include "platform/paths.h"
 #include "ui/common/message_box.h"
+#include "ui/update/running_copy.h"
 #include "ui/update/updater_file.h"
 #include "ui/update/upgrade.h"
+#include "updater/program_lock.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,13 +18,14 @@
 
 int main(int argc, char** argv)
 {
+    updater::hold_program_lock(platform::own_executable_path());
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ui::ScriptedMessageBoxes boxes;
 
     ui::UpgradeSettings settings;
-    settings.program_path = QCoreApplication::applicationFilePath().toStdString();
+    settings.program_path = platform::own_executable_path();
     settings.base_url = std::getenv("STAND_IN_UPDATE_URL");
     settings.public_key = std::getenv("STAND_IN_PUBLIC_KEY");
     settings.terminate = [] { QCoreApplication::quit(); };

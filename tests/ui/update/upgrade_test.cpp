@@ -8,6 +8,7 @@
 #include "platform/ansi.h"
 #include "ui/common/message_box.h"
 #include "ui/update/frm_progress.h"
+#include "ui/update/running_copy.h"
 #include "ui/update/updater_file.h"
 #include "ui/update/upgrade.h"
 #include "updater/program_lock.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -265,6 +267,16 @@ TEST_F(UpgradeFixture, AnUpdaterThatDoesNotStartLeavesTheProgramRunning)
     }
 }
 
+// While the program waits for the updater's claim, its timers run and its windows are repainted.
+TEST_F(UpgradeFixture, WaitingForTheUpdatersClaimKeepsTheEventLoopGoing)
+{
+    ASSERT_EQ(updater::hold_program_lock(settings.program_path), updater::Hold::held);
+    updater::UpdaterLock updater(settings.program_path);
+    QTimer::singleShot(0, [&] { EXPECT_TRUE(updater.claim()); });
+
+    EXPECT_TRUE(ui::updater_claimed(settings.program_path, 30s));
+}
+
 // A copy of the program that the user started beside, which holds its program as every copy does.
 class OtherCopy {
 public:
@@ -299,22 +311,59 @@ TEST_F(Upgrade, WhileAnotherCopyRunsNothingIsDownloadedAndTheProgramKeepsRunning
     expect_nothing_written();
 }
 
+// A copy started while this one downloaded keeps the updater from taking the program over: this
+// copy says so and keeps running, and the new program waits for the next start, which hands it over.
+TEST_F(UpgradeFixture, AnotherCopyAtTheHandOverLeavesTheNewProgramToTheNextStart)
+{
+    const std::string updater_path = path("vexlift").toStdString();
+    {
+        OtherCopy other(path("client"));
+        // As the download left them.
+        QFile downloaded(path("client.puf"));
+        ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly) && downloaded.write(new_program.c_str()) > 0);
+        downloaded.close();
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::vexlift), path("vexlift")));
+
+        ui::run_upgrade_prg(settings);
+
+        EXPECT_EQ(boxes.texts(), QStringList{"本程序的另一个副本正在运行，这次无法完成升级。新版本已经下载，"
+                                             "下次启动本程序时会再次尝试升级"});
+        EXPECT_EQ(terminated, 0);
+        EXPECT_EQ(process_running(updater_path), 0) << "an updater started that could only give up";
+        EXPECT_EQ(read_file(path("client.puf")), new_program);
+    }
+    boxes.clear();
+
+    EXPECT_FALSE(ui::start_as_running_copy(settings.program_path)) << "not ended for the updater";
+
+    EXPECT_EQ(boxes.texts(), (QStringList{"lvFile " + path("vexlift"), "程序升级需要重新载入"}));
+    const pid_t updater = process_running(updater_path);
+    ASSERT_NE(updater, 0);
+    EXPECT_EQ(command_line_of(updater), (std::vector<std::string>{updater_path, "client", "client.puf", "/DUE"}));
+    kill(updater, SIGKILL);
+}
+
 // As the program starts: it gives way to an updater at work, says when the updater that started
-// it could not install the new program, and otherwise starts as ever.
+// it could not install the new program or when it cannot hold its program, and otherwise starts as
+// ever. A new file older than the program is none to install: the program was put in place later.
 TEST_F(UpgradeFixture, AtStartTheProgramHoldsItselfAndHearsHowTheUpdateWent)
 {
+    const QString updating = "程序正在升级：升级完成后会自动启动新版本，升级失败时会重新启动原来的版本";
+    const QString no_lock = "锁文件 client.lock 是符号链接，无法确认本程序是否另有副本在运行，本次运行中不能升级程序";
     struct Case {
         const char* what;
         bool updater_works;
         bool started_by_updater;
         bool new_file_left;
+        bool lock_is_link;
         bool runs;
         QStringList said;
     } cases[] = {
-        {"started by the user", false, false, true, true, {}},
-        {"an updater works on the program", true, false, true, false, {"程序正在升级，升级完成后会自动启动"}},
-        {"started by the updater, which installed the new file", false, true, false, true, {}},
-        {"started by the updater, which left the new file", false, true, true, true, {"程序升级失败"}},
+        {"started by the user", false, false, true, false, true, {}},
+        {"an updater works on the program", true, false, true, false, false, {updating}},
+        {"started by the updater, which installed the new file", false, true, false, false, true, {}},
+        {"started by the updater, which left the new file", false, true, true, false, true, {"程序升级失败"}},
+        {"the lock file is a link", false, false, false, true, true, {no_lock}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,6 +372,12 @@ TEST_F(UpgradeFixture, AtStartTheProgramHoldsItselfAndHearsHowTheUpdateWent)
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(program)));
         if (c.new_file_left) {
             ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(program + ".puf")));
+            std::filesystem::last_write_time(program + ".puf",
+                                             std::filesystem::last_write_time(program) - std::chrono::hours(1));
+        }
+        if (c.lock_is_link) {
+            ASSERT_TRUE(QFile::link(QDir(folder.path()).filePath(QStringLiteral("elsewhere")),
+                                    QString::fromStdString(updater::lock_file_for(program))));
         }
         std::optional<updater::UpdaterLock> updater;
         if (c.updater_works || c.started_by_updater) {
@@ -386,22 +441,28 @@ TEST_F(Upgrade, SymbolicLinksInTheProgramsFolderAreRefusedNotFollowed)
     publish("2026-12-13\r\n", new_program, "2026-12-13");
     QTemporaryDir outside;
     const QString target = QDir(outside.path()).filePath(QStringLiteral("victim"));
-    for (const char* name : {"client.puf", "vexlift", "client.lock", "client"}) {
+    // A link as the lock file is seen before the download.
+    const std::map<std::string, QString> said = {{"client.puf", "程序升级失败"},
+                                                 {"vexlift", "程序升级失败"},
+                                                 {"client.lock", "锁文件 client.lock 是符号链接，不能升级程序"},
+                                                 {"client", "程序升级失败"}};
+    for (const auto& [name, text] : said) {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
         settings.program_path = QDir(dir.path()).filePath(QStringLiteral("client")).toStdString();
-        if (std::string(name) != "client") {
+        if (name != "client") {
             ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), QString::fromStdString(settings.program_path)));
         }
         QFile::remove(target);
-        ASSERT_TRUE(QFile::link(target, QDir(dir.path()).filePath(QString::fromUtf8(name))));
+        const QString link = QDir(dir.path()).filePath(QString::fromStdString(name));
+        ASSERT_TRUE(QFile::link(target, link));
         boxes.clear();
 
         ui::check_upgrade(settings);
 
-        EXPECT_EQ(boxes.texts().back(), "程序升级失败");
+        EXPECT_EQ(boxes.texts().back(), text);
         EXPECT_FALSE(QFileInfo::exists(target)) << "written through the link";
-        EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath(QString::fromUtf8(name))).isSymLink());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(terminated, 0);
     }
 }
@@ -581,6 +642,21 @@ TEST_F(HostileServer, AFetchWhoseCallerStopsWaitingEndsWithoutTheBody)
 
     EXPECT_FALSE(got);
     EXPECT_LT(server.sent(path), body.size());
+}
+
+// Without a lock of its own the program could not tell whether another copy runs: the update is
+// refused before anything is fetched, and the user told why.
+TEST_F(HostileServer, ALockFileThatIsALinkIsRefusedBeforeTheDownload)
+{
+    publish(new_program, "2026-12-13");
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(QStringLiteral("victim")), path("client.lock")));
+
+    ui::check_upgrade(settings);
+
+    EXPECT_EQ(boxes.texts().back(), "锁文件 client.lock 是符号链接，不能升级程序");
+    EXPECT_EQ(server.sent("/QOR/QOR.exe"), 0u);
+    expect_nothing_written();
 }
 
 } // namespace
