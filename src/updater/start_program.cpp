@@ -3,6 +3,7 @@
 #include "updater/program_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ std::vector<std::string> environment_for(bool hands_over_lock)
 
 } // namespace
 
-bool start_program(const std::string& path, const std::vector<std::string>& arguments, int lock)
+bool start_program(const std::string& path, const std::vector<std::string>& arguments, int lock, int* started)
 {
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), path);
@@ -68,6 +69,12 @@ bool start_program(const std::string& path, const std::vector<std::string>& argu
     int status[2];
     if (pipe2(status, O_CLOEXEC) != 0)
         return false;
+    int id[2];
+    if (pipe2(id, O_CLOEXEC) != 0) {
+        close(status[0]);
+        close(status[1]);
+        return false;
+    }
 
     // Two forks: the grandchild belongs to no one here, so it neither lingers as a zombie of
     // the caller nor ends with it.
@@ -77,9 +84,13 @@ bool start_program(const std::string& path, const std::vector<std::string>& argu
         pid_t grandchild = fork();
         if (grandchild == 0)
             run(path, argv.data(), envp.data(), status[1], lock);
-        _exit(grandchild < 0 ? 1 : 0);
+        // Only this process learns the grandchild's number; a pipe of its own keeps it apart from
+        // the grandchild's word on the status pipe.
+        const bool told = write(id[1], &grandchild, sizeof grandchild) == sizeof grandchild;
+        _exit(grandchild < 0 || !told ? 1 : 0);
     }
     close(status[1]);
+    close(id[1]);
     int child_status = 0;
     while (child > 0 && waitpid(child, &child_status, 0) < 0 && errno == EINTR) {
     }
@@ -89,7 +100,19 @@ bool start_program(const std::string& path, const std::vector<std::string>& argu
     while ((n = read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     close(status[0]);
+    pid_t grandchild = -1;
+    while (read(id[0], &grandchild, sizeof grandchild) < 0 && errno == EINTR) {
+    }
+    close(id[0]);
+    if (started)
+        *started = grandchild;
     return child > 0 && WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0 && n == 0;
+}
+
+void stop_program(int started)
+{
+    if (started > 0)
+        kill(started, SIGTERM);
 }
 
 } // namespace updater

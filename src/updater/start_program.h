@@ -9,7 +9,12 @@ namespace updater {
 // arguments after its own path, each passed as it stands. No descriptor is passed on, the
 // standard streams lead nowhere, except `lock`: when given, the program holds it as the
 // descriptor that `handed_over_lock_variable` names (see program_lock.h). True once the program
-// runs; false when no process could be created or the program could not be run.
-bool start_program(const std::string& path, const std::vector<std::string>& arguments, int lock = -1);
+// runs; false when no process could be created or the program could not be run. `started`, when
+// given, receives the started program's process id, for a caller that may have to stop it again.
+bool start_program(const std::string& path, const std::vector<std::string>& arguments, int lock = -1,
+                   int* started = nullptr);
+
+// Asks a program that start_program started to end; nothing for a number that names none.
+void stop_program(int started);
 
 } // namespace updater

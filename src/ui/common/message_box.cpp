@@ -117,6 +117,9 @@ QString ScriptedMessageBoxes::last_text() const
 int ScriptedMessageBoxes::take(const QString& caption, const QString& text, unsigned flags)
 {
     shown_.push_back({caption, text, flags});
+    for (const auto& [shown_text, act] : acts_)
+        if (shown_text == text)
+            act();
     if (answers_.empty())
         return default_button(flags);
     const int answer = answers_.front();

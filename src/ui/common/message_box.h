@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -62,6 +63,8 @@ public:
 
     // Queues the answer to a later box.
     void answer(int button) { answers_.push_back(button); }
+    // Runs `act` while the box with this text is shown, as a user who does something meanwhile.
+    void while_shown(const QString& text, std::function<void()> act) { acts_.push_back({text, std::move(act)}); }
     const std::vector<Shown>& shown() const { return shown_; }
     // The texts of every box shown so far, in order.
     QStringList texts() const;
@@ -74,6 +77,7 @@ public:
 private:
     std::deque<int> answers_;
     std::vector<Shown> shown_;
+    std::vector<std::pair<QString, std::function<void()>>> acts_;
 };
 
 } // namespace ui

@@ -139,13 +139,17 @@ void run_upgrade_prg(const UpgradeSettings& settings)
     const std::vector<std::string> args = {file_name(program), file_name(downloaded_file(program)), "/DUE"};
     // The program ends only once the updater has taken over: else it would leave the station
     // without one.
-    if (!updater::start_program(folder_of(program) + updater_file_name, args) ||
+    int updater = -1;
+    if (!updater::start_program(folder_of(program) + updater_file_name, args, -1, &updater) ||
         !updater_claimed(program, settings.updater_start_limit)) {
         show_info(QStringLiteral("程序升级失败"));
         return;
     }
-    // A copy started before the updater's claim keeps the updater waiting until it gives up.
+    // A copy started before the updater's claim would keep the updater waiting for as long as
+    // that copy runs, and then have it start the new program unasked. It can take nothing over
+    // while this copy holds the program, so stopping it loses nothing: the next start hands over.
     if (another_copy_runs(program)) {
+        updater::stop_program(updater);
         show_info(kept_for_next_start());
         return;
     }

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -341,6 +342,29 @@ TEST_F(UpgradeFixture, AnotherCopyAtTheHandOverLeavesTheNewProgramToTheNextStart
     ASSERT_NE(updater, 0);
     EXPECT_EQ(command_line_of(updater), (std::vector<std::string>{updater_path, "client", "client.puf", "/DUE"}));
     kill(updater, SIGKILL);
+}
+
+// A copy started after this one's last look, while it tells the user of the reload, finds the
+// updater's claim already made or about to be: this copy stops its updater again, which would
+// otherwise wait for as long as that copy runs and then start the new program unasked.
+TEST_F(UpgradeFixture, ACopyStartedDuringTheHandOverStopsTheUpdaterItStarted)
+{
+    const std::string updater_path = path("vexlift").toStdString();
+    QFile downloaded(path("client.puf"));
+    ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly) && downloaded.write(new_program.c_str()) > 0);
+    downloaded.close();
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::vexlift), path("vexlift")));
+    std::optional<OtherCopy> other;
+    boxes.while_shown(QStringLiteral("程序升级需要重新载入"), [&] { other.emplace(path("client")); });
+
+    ui::run_upgrade_prg(settings);
+
+    EXPECT_EQ(boxes.texts().back(), "本程序的另一个副本正在运行，这次无法完成升级。新版本已经下载，"
+                                    "下次启动本程序时会再次尝试升级");
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(ui_test::wait_until([&] { return process_running(updater_path) == 0; }))
+        << "the updater still waits for the other copy";
+    EXPECT_EQ(read_file(path("client.puf")), new_program);
 }
 
 // As the program starts: it gives way to an updater at work, says when the updater that started
