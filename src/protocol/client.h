@@ -384,6 +384,7 @@ private:
     void restart_city_feed();
     void reload_city_feed();
     void file_reloaded_msg(std::unique_ptr<TClientMsg> msg, bool listed);
+    void end_reload_load(std::int32_t seq, bool reached_end);
     void note_other_feed(const TClientMsg& msg);
     void remove_reloaded_msg(std::int64_t id);
     void take_reloaded_feed();
@@ -412,6 +413,8 @@ private:
         // The server's feed as read so far, by flow number, at most max_city_msg_count waybills.
         std::multimap<std::int32_t, std::unique_ptr<TClientMsg>> msgs;
         std::unordered_map<std::int64_t, TClientMsg*> dict;
+        // The waybills that the load being received added to msgs.
+        std::vector<std::int64_t> load_ids;
         bool other_feed = false;
     };
     std::optional<FeedReload> _feed_reload;

@@ -2,7 +2,7 @@
 // goes on where it was, or to a restarted one, which numbers its waybills anew and holds other
 // ones (one concluded before may be open again): only reading the whole feed tells. Meanwhile the
 // feed shown keeps its rows, and gains the waybills that came since; once the new load has
-// caught up, the server's feed takes its place.
+// caught up, the server's feed takes its place. A feed found to be another one takes it at once.
 #include "protocol/client.h"
 
 #include "protocol/client_msg.h"
@@ -10,6 +10,7 @@
 #include "protocol/head_rec.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace protocol {
 
@@ -63,11 +64,30 @@ void TClient::file_reloaded_msg(std::unique_ptr<TClientMsg> msg, bool listed)
     TClientMsg* filed = msg.get();
     reload.msgs.emplace(msg->city_flow_no, std::move(msg));
     reload.dict.emplace(filed->id(), filed);
+    reload.load_ids.push_back(filed->id());
 }
 
-// The same server lists every waybill of the feed shown under the number it had, and none
-// that the feed lacks among the numbers it spans: a waybill that left the feed does not come
-// back. Anything else is another feed.
+// What the first load, or one asked before the login, brought lies past the numbers the reload
+// reads from the start: it leaves the new feed, which reads it again in turn. Once the reload
+// has reached the feed's end, or the feed is known to be another one whose rows the feed shown
+// only misrepresents, the new feed takes the place of the rows.
+void TClient::end_reload_load(std::int32_t seq, bool reached_end)
+{
+    FeedReload& reload = *_feed_reload;
+    if (!reload.tail_no || seq <= *reload.tail_no) {
+        for (auto id : std::exchange(reload.load_ids, {}))
+            remove_reloaded_msg(id);
+        return;
+    }
+    reload.asked_flow_no_max = std::max(reload.asked_flow_no_max, _city_list_flow_no_max);
+    if (reached_end || reload.other_feed)
+        take_reloaded_feed();
+}
+
+// The same server lists every waybill of the feed shown under the number it had and with the
+// time it was published at, and none that the feed lacks among the numbers it spans: a waybill
+// that left the feed does not come back. Anything else is another feed; a restarted server
+// may even hand out the same numbers again, to other waybills.
 void TClient::note_other_feed(const TClientMsg& msg)
 {
     FeedReload& reload = *_feed_reload;
@@ -75,8 +95,8 @@ void TClient::note_other_feed(const TClientMsg& msg)
         return;
     const std::int32_t flow_no = msg.city_flow_no;
     const TClientMsg* held = city_copy(msg.id());
-    const bool other =
-        held ? held->city_flow_no != flow_no : flow_no >= reload.held_first && flow_no <= reload.held_last;
+    const bool other = held ? held->city_flow_no != flow_no || held->time() != msg.time()
+                            : flow_no >= reload.held_first && flow_no <= reload.held_last;
     if (!other)
         return;
     reload.other_feed = true;

@@ -90,17 +90,13 @@ void TClient::restart_city_feed()
     clear_client_msg_city();
 }
 
-// A load of the feed read anew that listed less than a page has reached the feed's end.
 void TClient::end_city_load(std::int32_t seq, std::int64_t count)
 {
     _is_on_get_city_msg = false;
     _city_id_map.clear();
     _all_msg_count = count;
-    if (!_feed_reload || !_feed_reload->tail_no || seq <= *_feed_reload->tail_no)
-        return;
-    _feed_reload->asked_flow_no_max = std::max(_feed_reload->asked_flow_no_max, _city_list_flow_no_max);
-    if (_last_get_city_msg_count < city_page_size)
-        take_reloaded_feed();
+    if (_feed_reload)
+        end_reload_load(seq, _last_get_city_msg_count < city_page_size);
 }
 
 void TClient::clear_client_msg_city()
@@ -165,6 +161,8 @@ void TClient::on_city_flow_list(std::span<const std::uint8_t> packet)
     _city_id_map.clear();
     _last_get_city_msg_count = static_cast<std::int32_t>(r->msg_ids.size());
     _city_list_flow_no_max = -1;
+    if (_feed_reload)
+        _feed_reload->load_ids.clear();
     for (std::size_t i = 0; i < r->msg_ids.size(); ++i) {
         _city_id_map[r->msg_ids[i]] = r->flow_nos[i];
         _city_list_flow_no_max = std::max(_city_list_flow_no_max, r->flow_nos[i]);

@@ -54,13 +54,13 @@ Bytes accepted_login()
     return test_support::result_packet({9, cmd_login, 1, 0, "User_realname=上海浦东站"});
 }
 
-// A client that holds the city's waybills of the given pairs, connected to a peer that reads
-// what it asks.
-struct Reload : SentRequests {
-    Reload(const Pairs& held)
+// A client that shows 120 waybills of the city, flow numbers 0 to 119, connected to a peer
+// that reads what it asks.
+struct ShownFeed : SentRequests {
+    ShownFeed()
     {
         client.change_city(shanghai);
-        client.do_on_cmd(load_answer(held, 0));
+        client.do_on_cmd(load_answer(numbered(0, 1, 120), 0));
         EXPECT_TRUE(client.connect());
     }
 
@@ -83,19 +83,13 @@ struct Reload : SentRequests {
     }
 };
 
-struct SameFeed : Reload {
-    SameFeed()
-        : Reload(numbered(0, 1, 120))
-    {
-    }
-};
-
-struct OtherFeed : Reload {
-    OtherFeed()
-        : Reload(numbered(0, 1, 40))
-    {
-    }
-};
+std::vector<std::int64_t> ids_of(const Pairs& pairs)
+{
+    std::vector<std::int64_t> out;
+    for (auto [flow_no, id] : pairs)
+        out.push_back(id);
+    return out;
+}
 
 } // namespace
 
@@ -151,7 +145,7 @@ TEST(FeedReloadStart, LoadsAskedBeforeTheLoginAreLeftBehind)
 // The same server after a cut: what came meanwhile shows at once, the rows stay while the feed
 // is read again from its start, and once it has caught up the feed is the server's: a waybill
 // concluded during the cut, or concluded here meanwhile, is gone. No search is stale.
-TEST_F(SameFeed, KeepsItsRowsUntilTheNewLoadHasCaughtUp)
+TEST_F(ShownFeed, TheSameServersFeedKeepsItsRowsUntilTheNewLoadHasCaughtUp)
 {
     client.do_on_cmd(accepted_login());
     const Asked tail = ask();
@@ -176,37 +170,35 @@ TEST_F(SameFeed, KeepsItsRowsUntilTheNewLoadHasCaughtUp)
             client.change_msg_deal(30, true, 7);
     }
 
-    std::vector<std::int64_t> expected;
-    for (auto [flow_no, id] : server)
-        if (id != 30)
-            expected.push_back(id);
-    EXPECT_EQ(ids(client), expected);
+    std::erase(server, std::pair<std::int32_t, std::int64_t>{29, 30});
+    EXPECT_EQ(ids(client), ids_of(server));
     EXPECT_EQ(client.city_flow_no_max(), 121);
     EXPECT_EQ(client.city_feed_reloads(), 1);
     EXPECT_EQ(client.city_feed_restarts(), 0);
     EXPECT_EQ(ask().first, 122) << "the feed goes on from the server's numbers";
 }
 
-// A restarted server numbers its feed anew: that is known at its first page, and its feed
-// takes the place of the rows once it has caught up.
-TEST_F(OtherFeed, TakesThePlaceOfTheRowsOnceCaughtUp)
+// A restarted server numbers its feed anew, which its first page from the start tells: from
+// then on its feed, read from the start, takes the place of the rows, which no longer say what
+// the server holds. What the first load brought from past the old numbers comes again in turn.
+TEST_F(ShownFeed, AnotherFeedTakesThePlaceOfTheRowsOnceKnown)
 {
-    const std::vector<std::int64_t> shown = ids(client);
     client.do_on_cmd(accepted_login());
     const Asked tail = ask();
-    client.do_on_cmd(load_answer({}, tail.no));
+    client.do_on_cmd(load_answer(numbered(120, 2121, 50), tail.no));
+    EXPECT_EQ(client.client_msg_city().size(), 170u) << "nothing tells yet";
 
     const Asked first = ask();
     EXPECT_EQ(first.first, 0);
-    client.do_on_cmd(load_answer(numbered(0, 1001, 50), first.no));
+    client.do_on_cmd(load_answer(numbered(0, 2001, 50), first.no));
     EXPECT_EQ(client.city_feed_restarts(), 1);
-    EXPECT_EQ(ids(client), shown);
+    EXPECT_EQ(ids(client), ids_of(numbered(0, 2001, 50)));
 
     const Asked second = ask();
     EXPECT_EQ(second.first, 50);
-    client.do_on_cmd(load_answer(numbered(50, 1051, 10), second.no));
-    EXPECT_EQ(client.client_msg_city().size(), 60u);
-    EXPECT_EQ(client.client_msg_city().front()->id(), 1001);
-    EXPECT_EQ(client.city_flow_no_max(), 59);
+    EXPECT_EQ(second.last, open_end);
+    client.do_on_cmd(load_answer(numbered(50, 2051, 50), second.no));
+    EXPECT_EQ(ids(client), ids_of(numbered(0, 2001, 100)));
+    EXPECT_EQ(client.city_flow_no_max(), 99);
     EXPECT_EQ(client.city_feed_restarts(), 1);
 }
