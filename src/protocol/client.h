@@ -402,8 +402,9 @@ private:
     // The feed read anew after a login, while the feed shown stays as it was
     // (client_feed_reload.cpp).
     struct FeedReload {
-        // The first load of the reload asks past the feed shown, for the waybills that came
-        // meanwhile; the loads asked after it read the feed from its start.
+        // The number of the reload's first load, none until it is asked. It asks past the feed
+        // shown, for the waybills that came meanwhile; the loads asked after it read the feed
+        // from its start.
         std::optional<std::int32_t> tail_no;
         // Where the next load starts: the highest flow number that a load of the reload listed.
         std::int32_t asked_flow_no_max = -1;
