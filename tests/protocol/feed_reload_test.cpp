@@ -142,6 +142,43 @@ TEST(FeedReloadStart, LoadsAskedBeforeTheLoginAreLeftBehind)
     EXPECT_EQ(ids(client), (std::vector<std::int64_t>{100, 101}));
 }
 
+// What tells another feed than the one shown, by the first waybill that the feed read anew
+// lists: the shown feed has ids from 1 on, published at time 0, under flow numbers counted from
+// the first one.
+TEST(FeedReloadStart, AnotherFeedIsToldByNumbersAndTimesThatDoNotMatch)
+{
+    struct Case {
+        const char* name;
+        std::size_t shown;
+        std::int32_t first_flow_no;
+        Waybill listed;
+        std::int32_t flow_no;
+        bool other;
+    };
+    const Case cases[] = {
+        {"a shown waybill under its number", 40, 0, {.id = 6}, 5, false},
+        {"a shown waybill under another number", 40, 0, {.id = 6}, 7, true},
+        {"a shown waybill published at another time", 40, 0, {.id = 6, .time = 46000.5}, 5, true},
+        {"a waybill the feed lacks among its numbers", 40, 0, {.id = 900}, 5, true},
+        {"a waybill past the feed's numbers", 40, 0, {.id = 900}, 45, false},
+        {"a waybill below a full feed, which let it go", 5000, 100, {.id = 9000}, 3, false},
+        {"a waybill the full feed lacks among its numbers", 5000, 100, {.id = 9000}, 103, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClient client;
+        client.change_city(shanghai);
+        client.do_on_cmd(load_answer(numbered(c.first_flow_no, 1, c.shown), 0));
+        client.do_on_cmd(accepted_login());
+        client.do_on_cmd(load_answer({}, client.get_city_msg()));
+        Waybill listed = c.listed;
+        listed.city_id = shanghai;
+        client.do_on_cmd(batch({flow_list({{c.flow_no, listed.id}}), waybill(listed),
+                                result(cmd_get_city_msg, 0, static_cast<std::uint32_t>(*client.get_city_msg()))}));
+        EXPECT_EQ(client.city_feed_restarts(), c.other ? 1 : 0);
+    }
+}
+
 // The same server after a cut: what came meanwhile shows at once, the rows stay while the feed
 // is read again from its start, and once it has caught up the feed is the server's: a waybill
 // concluded during the cut, or concluded here meanwhile, is gone. No search is stale.
