@@ -100,7 +100,7 @@ void TClient::on_cmd_result(std::span<const std::uint8_t> packet)
     if (r->cmd == cmd_login && _session_login_no == static_cast<std::int32_t>(r->seq)) {
         on_session_login_result(*result);
     } else if (r->cmd == cmd_get_city_msg) {
-        end_city_load(r->id_msg);
+        end_city_load(static_cast<std::int32_t>(r->seq), r->id_msg);
     }
     store_result(std::move(result));
 }

@@ -276,9 +276,12 @@ private:
     void apply_msg_path(TClientMsg& msg, const std::string& names, const std::vector<std::string>& stations,
                         const std::vector<std::int32_t>& codes);
     void file_city_msg(std::unique_ptr<TClientMsg> msg);
+    void add_city_msg(std::unique_ptr<TClientMsg> msg);
     void evict_oldest_city_msg();
     void remove_city_msg(std::int64_t id);
     TClientMsg* city_copy(std::int64_t id) const;
+    // The feed's copy of a waybill and the one that the feed read anew holds.
+    std::vector<TClientMsg*> city_copies(std::int64_t id) const;
 
     std::unique_ptr<TSocketThread> _socket_thread;
     // Threads of given-up connections, left to end by themselves; a packet they still hand over
@@ -374,9 +377,12 @@ public:
     // The waybills of the answer being received.
     const SearchList& client_msg_search() const { return _client_msg_search; }
     void clear_client_msg_search();
-    // How often the feed was loaded anew because a login was accepted: the new connection may
-    // lead to a restarted server, which numbers from 0 again and holds other waybills.
+    // How often the feed read anew after a login turned out to be another one than the feed
+    // shown: a restarted server numbers its waybills anew and holds other ones, so what was
+    // asked of the old one is stale.
     std::int32_t city_feed_restarts() const { return _city_feed_restarts; }
+    // How often the feed read anew after a login took the place of the feed shown.
+    std::int32_t city_feed_reloads() const { return _city_feed_reloads; }
 
 private:
     void begin_search_answer();
@@ -384,9 +390,14 @@ private:
     void end_search_answer(const TCMD_Result& result);
     // The index lets go of the waybills that no screen holds any more.
     void forget_unheld_search_copies();
-    void end_city_load(std::int64_t count);
+    void end_city_load(std::int32_t seq, std::int64_t count);
     void restart_city_feed();
     void reload_city_feed();
+    void file_reloaded_msg(std::unique_ptr<TClientMsg> msg, bool listed);
+    void end_reload_load(std::int32_t seq, bool reached_end);
+    void note_other_feed(const TClientMsg& msg);
+    void remove_reloaded_msg(std::int64_t id);
+    void take_reloaded_feed();
     // Every screen's copy of a waybill: a waybill shown by two search frames has two.
     std::vector<TClientMsg*> search_copies(std::int64_t id) const;
 
@@ -396,6 +407,30 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::weak_ptr<TClientMsg>>> _client_msg_search_dict;
     std::map<std::int32_t, SearchAnswer> _search_answers;
     std::int32_t _city_feed_restarts = 0;
+    std::int32_t _city_feed_reloads = 0;
+
+    // The feed read anew after a login, while the feed shown stays as it was
+    // (client_feed_reload.cpp).
+    struct FeedReload {
+        // The number of the reload's first load, none until it is asked. It asks past the feed
+        // shown, for the waybills that came meanwhile; the loads asked after it read the feed
+        // from its start.
+        std::optional<std::int32_t> tail_no;
+        // Where the next load starts: the highest flow number that a load of the reload listed.
+        std::int32_t asked_flow_no_max = -1;
+        // The flow numbers that the feed shown spanned when the reload began.
+        std::int32_t held_first = 0;
+        std::int32_t held_last = -1;
+        // The server's feed as read so far, by flow number, at most max_city_msg_count waybills.
+        std::multimap<std::int32_t, std::unique_ptr<TClientMsg>> msgs;
+        std::unordered_map<std::int64_t, TClientMsg*> dict;
+        // The waybills that the load being received added to msgs.
+        std::vector<std::int64_t> load_ids;
+        bool other_feed = false;
+    };
+    std::optional<FeedReload> _feed_reload;
+    // The highest flow number of the city list being received; -1 for an empty one.
+    std::int32_t _city_list_flow_no_max = -1;
 };
 
 } // namespace protocol

@@ -4,7 +4,6 @@
 
 #include "protocol/client_msg.h"
 #include "protocol/commands.h"
-#include "protocol/head_rec.h"
 #include "protocol/replies.h"
 
 #include <algorithm>
@@ -34,19 +33,30 @@ std::int32_t search_key(std::int64_t id)
 
 } // namespace
 
+// While the feed is read anew, the first load asks past the feed shown and the next ones
+// read the new feed from its start, each with an open end.
 RequestNo TClient::get_city_msg()
 {
     _is_on_get_city_msg = true;
     _get_city_msg_time = platform::now();
     CityMsgRequest r;
     r.city_id = _city_id;
-    r.first_flow_no = flow_no_plus(_city_flow_no_max, 1);
-    bool caught_up = r.first_flow_no > 0 && _last_get_city_msg_count < city_page_size &&
-                     _client_msg_city.size() >= caught_up_feed_size;
-    r.last_flow_no = caught_up ? flow_no_plus(r.first_flow_no, city_page_size - 1) : open_end;
     r.count = city_page_size;
-    return queue_request(request_buffer_size,
-                         [&](Buffer b, std::int32_t seq) { return make_cmd_get_city_msg(b, seq, r); });
+    if (_feed_reload) {
+        const bool tail = !_feed_reload->tail_no;
+        r.first_flow_no = flow_no_plus(tail ? _city_flow_no_max : _feed_reload->asked_flow_no_max, 1);
+        r.last_flow_no = open_end;
+    } else {
+        r.first_flow_no = flow_no_plus(_city_flow_no_max, 1);
+        bool caught_up = r.first_flow_no > 0 && _last_get_city_msg_count < city_page_size &&
+                         _client_msg_city.size() >= caught_up_feed_size;
+        r.last_flow_no = caught_up ? flow_no_plus(r.first_flow_no, city_page_size - 1) : open_end;
+    }
+    RequestNo no = queue_request(request_buffer_size,
+                                 [&](Buffer b, std::int32_t seq) { return make_cmd_get_city_msg(b, seq, r); });
+    if (_feed_reload && !_feed_reload->tail_no)
+        _feed_reload->tail_no = no;
+    return no;
 }
 
 WaitResult TClient::get_city_msg_and_wait(int timeout)
@@ -76,31 +86,17 @@ void TClient::restart_city_feed()
     _get_city_msg_time = platform::now() - platform::one_day;
     _last_get_city_msg_count = 0;
     _city_flow_no_max = -1;
+    _feed_reload.reset();
     clear_client_msg_city();
 }
 
-void TClient::end_city_load(std::int64_t count)
+void TClient::end_city_load(std::int32_t seq, std::int64_t count)
 {
     _is_on_get_city_msg = false;
     _city_id_map.clear();
     _all_msg_count = count;
-}
-
-// Every accepted login loads the feed anew. It may be the first on a new connection to a
-// restarted server, which numbers the feed anew and holds other waybills (one concluded before
-// may be open again): what the feed holds no longer says what to ask for next. A load still
-// queued, or one whose list was open, asked by the old numbers and would leave a gap.
-void TClient::reload_city_feed()
-{
-    std::erase_if(_ms_send, [this](const QueuedRequest& q) {
-        const bool city_load = read_head(q.bytes)->cmd == cmd_get_city_msg;
-        if (city_load)
-            note_dropped(q.seq, WaitFailure::line_down);
-        return city_load;
-    });
-    _city_id_map.clear();
-    restart_city_feed();
-    ++_city_feed_restarts;
+    if (_feed_reload)
+        end_reload_load(seq, _last_get_city_msg_count < city_page_size);
 }
 
 void TClient::clear_client_msg_city()
@@ -164,8 +160,13 @@ void TClient::on_city_flow_list(std::span<const std::uint8_t> packet)
         return;
     _city_id_map.clear();
     _last_get_city_msg_count = static_cast<std::int32_t>(r->msg_ids.size());
-    for (std::size_t i = 0; i < r->msg_ids.size(); ++i)
+    _city_list_flow_no_max = -1;
+    if (_feed_reload)
+        _feed_reload->load_ids.clear();
+    for (std::size_t i = 0; i < r->msg_ids.size(); ++i) {
         _city_id_map[r->msg_ids[i]] = r->flow_nos[i];
+        _city_list_flow_no_max = std::max(_city_list_flow_no_max, r->flow_nos[i]);
+    }
 }
 
 // While a city load is announced every waybill belongs to it, also one that answers a
@@ -197,6 +198,14 @@ void TClient::file_city_msg(std::unique_ptr<TClientMsg> msg)
     if (!concerns_city)
         return;
     msg->city_flow_no = is_listed ? listed->second : 0;
+    if (_feed_reload)
+        file_reloaded_msg(std::move(msg), is_listed);
+    else
+        add_city_msg(std::move(msg));
+}
+
+void TClient::add_city_msg(std::unique_ptr<TClientMsg> msg)
+{
     _city_flow_no_max = std::max(_city_flow_no_max, msg->city_flow_no);
     if (_client_msg_city_dict.contains(msg->id()))
         return;

@@ -73,12 +73,12 @@ void TClient::on_flow_no_refresh(std::span<const std::uint8_t> packet)
         // A refresh answer marks a concluded waybill by adding the offset to its state.
         bool concluded = value >= concluded_offset;
         std::int32_t statue = concluded ? value - concluded_offset : value;
-        if (auto* msg = city_copy(id)) {
+        for (auto* msg : city_copies(id)) {
             msg->set_statue(statue);
             msg->set_is_deal(concluded);
-            if (concluded)
-                remove_city_msg(id);
         }
+        if (concluded)
+            remove_city_msg(id);
         for (auto* msg : search_copies(id)) {
             msg->set_statue(statue);
             msg->set_is_deal(concluded);
@@ -94,7 +94,7 @@ void TClient::change_status_local(std::int64_t id, std::int32_t status)
 
 void TClient::set_msg_statue_by_id(std::int64_t id, std::int32_t statue)
 {
-    if (auto* msg = city_copy(id))
+    for (auto* msg : city_copies(id))
         msg->set_statue(statue);
     for (auto* msg : search_copies(id))
         msg->set_statue(statue);
@@ -103,12 +103,12 @@ void TClient::set_msg_statue_by_id(std::int64_t id, std::int32_t statue)
 // A concluded waybill leaves the city feed; its search copy stays, showing the new state.
 void TClient::change_msg_deal(std::int64_t id, bool is_deal, std::int32_t deal_user_id)
 {
-    if (auto* msg = city_copy(id)) {
+    for (auto* msg : city_copies(id)) {
         msg->set_is_deal(is_deal);
         msg->set_deal_user_id(deal_user_id);
-        if (is_deal)
-            remove_city_msg(id);
     }
+    if (is_deal)
+        remove_city_msg(id);
     for (auto* msg : search_copies(id)) {
         msg->set_is_deal(is_deal);
         msg->set_deal_user_id(deal_user_id);
@@ -128,7 +128,7 @@ void TClient::set_msg_path(std::int64_t id, const std::string& deal_param)
         for (const auto& text : platform::split_text(parts[1], ","))
             codes.push_back(platform::whole_number(text).value_or(0));
     }
-    if (auto* msg = city_copy(id))
+    for (auto* msg : city_copies(id))
         apply_msg_path(*msg, names, stations, codes);
     for (auto* msg : search_copies(id))
         apply_msg_path(*msg, names, stations, codes);
@@ -163,6 +163,7 @@ void TClient::apply_msg_path(TClientMsg& msg, const std::string& names, const st
 
 void TClient::remove_city_msg(std::int64_t id)
 {
+    remove_reloaded_msg(id);
     auto entry = _client_msg_city_dict.find(id);
     if (entry == _client_msg_city_dict.end())
         return;

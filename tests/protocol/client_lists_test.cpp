@@ -324,56 +324,6 @@ TEST_F(FeedClient, AScreenMayFreeTakenResultsBeforeTheIndexForgetsThem)
     EXPECT_EQ(ids(client.take_search_answer(3).value().msgs), (std::vector<std::int64_t>{1}));
 }
 
-// Every accepted login loads the feed anew: the connection it came on may lead to a restarted
-// server, which numbers the city's waybills from 0 again and holds other ones.
-TEST(FeedReload, AnAcceptedLoginLoadsTheCityAnew)
-{
-    struct Case {
-        const char* name;
-        Bytes answer;
-        bool reloads;
-    };
-    const Case cases[] = {
-        {"login accepted", test_support::result_packet({9, cmd_login, 1, 0, "User_realname=上海浦东站"}), true},
-        {"login refused", test_support::result_packet({9, cmd_login, 0, 0, "密码错误"}), false},
-        {"another request's result", result(cmd_change_status, 0, 9), false},
-        {"a city load whose count fell", result(cmd_get_city_msg, 1, 9), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test_support::FixedClock clock(45000.5);
-        TClient client;
-        client.change_city(shanghai);
-        client.do_on_cmd(city_load(city_waybills(1, 40), 0, 40));
-        client.get_city_msg();
-        client.do_on_cmd(c.answer);
-
-        EXPECT_EQ(client.city_feed_restarts(), c.reloads ? 1 : 0);
-        EXPECT_EQ(client.client_msg_city().empty(), c.reloads);
-        EXPECT_EQ(client.city_flow_no_max(), c.reloads ? -1 : 39);
-        EXPECT_EQ(client.get_city_msg_time(), c.reloads ? 44999.5 : 45000.5) << "the next polling step loads at once";
-    }
-}
-
-// Loads asked by the old numbers would leave a gap in the new ones: one still queued is
-// withdrawn, and a list left open by the lost line files nothing more.
-TEST(FeedReload, LoadsAskedBeforeTheLoginAreLeftBehind)
-{
-    TClient client;
-    client.change_city(shanghai);
-    client.do_on_cmd(city_load(city_waybills(1, 40)));
-    RequestNo queued = client.get_city_msg();
-    client.do_on_cmd(flow_list({{40, 41}}));
-    client.do_on_cmd(test_support::result_packet({9, cmd_login, 1, 0, ""}));
-    client.do_on_cmd(waybill({.id = 41, .city_id = shanghai}));
-
-    EXPECT_TRUE(client.client_msg_city().empty());
-    EXPECT_EQ(client.write_for_result(0, queued).failure(), WaitFailure::line_down);
-    client.do_on_cmd(city_load(city_waybills(100, 2)));
-    EXPECT_EQ(ids(client.client_msg_city()), (std::vector<std::int64_t>{100, 101}));
-    EXPECT_EQ(client.city_feed_restarts(), 1);
-}
-
 TEST(SingleWaybills, AreKeptInArrivalOrderWithRepeatsUntilCleared)
 {
     TClient client;

@@ -27,6 +27,7 @@ struct Waybill {
     std::int32_t statue = 0;
     bool is_deal = false;
     std::uint16_t cmd = protocol::reply_msg;
+    platform::TDateTime time = 0; // when it was published
 };
 
 inline void append(Bytes& all, const Bytes& packet)
@@ -55,6 +56,7 @@ inline Bytes waybill(const Waybill& w)
     m.set_address_id_receive(w.address_id_receive);
     m.set_statue(w.statue);
     m.set_is_deal(w.is_deal);
+    m.mutable_rec().time = w.time;
     m.set_msg("钢材 20 件");
     m.set_path("_");
     return protocol::build_packet([&](protocol::Buffer b) { return m.save(b); });

@@ -58,10 +58,10 @@ void TFrame_city_msg::do_on_timer()
         return;
     _last_timer_time = now;
     const protocol::TClient& client = _dm->client();
-    if (client.city_id() != _last_city_id || client.xian_id() != _last_xian_id ||
-        client.city_feed_restarts() != _last_feed_restarts) {
+    if (client.city_id() != _last_city_id || client.xian_id() != _last_xian_id) {
         rebind();
-    } else if (client.city_flow_no_max() != _last_city_flow_no || list.model().list_count() != _last_msg_count) {
+    } else if (client.city_flow_no_max() != _last_city_flow_no || list.model().list_count() != _last_msg_count ||
+               client.city_feed_reloads() != _last_feed_reloads) {
         list.list_changed();
         note_feed();
     } else if (platform::milliseconds_between(now, _last_invalidate_time) > repaint_gap_ms) {
@@ -70,8 +70,8 @@ void TFrame_city_msg::do_on_timer()
     }
 }
 
-// Another city or county, or the feed of a restarted server: the grid shows another list. The
-// grid is bound to the client's own list, whose waybills are never copied.
+// Another city or county: the grid shows another list. The grid is bound to the client's own
+// list, whose waybills are never copied.
 void TFrame_city_msg::rebind()
 {
     const protocol::TClient& client = _dm->client();
@@ -90,7 +90,7 @@ void TFrame_city_msg::note_feed()
     _last_city_flow_no = client.city_flow_no_max();
     _last_city_id = client.city_id();
     _last_xian_id = client.xian_id();
-    _last_feed_restarts = client.city_feed_restarts();
+    _last_feed_reloads = client.city_feed_reloads();
     _last_msg_count = _ui->Frame_msg_list1->model().list_count();
     if (client.xian_id() > 0)
         _ui->Label_count->setText(QStringLiteral("最近%1条").arg(_last_msg_count));

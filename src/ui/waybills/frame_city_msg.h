@@ -54,8 +54,9 @@ private:
     std::int32_t _last_city_flow_no = -1;
     std::int32_t _last_city_id = 0;
     std::int32_t _last_xian_id = 0;
-    // A restarted server's feed may come back with the same highest number.
-    std::int32_t _last_feed_restarts = 0;
+    // The feed read anew after a login may take the place of the rows with the same highest
+    // number and count.
+    std::int32_t _last_feed_reloads = 0;
     // The waybills the list held when the grid was last told: one that left it changes no number.
     int _last_msg_count = 0;
     platform::TDateTime _last_timer_time;

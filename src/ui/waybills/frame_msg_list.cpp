@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -46,6 +49,11 @@ TFrame_msg_list::TFrame_msg_list(QWidget* parent)
     view.viewport()->installEventFilter(this);
     connect(&_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) { drop_current_in(first, last); });
+    // Connected after the view's own handlers, which have taken the change in by then.
+    connect(&_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rows_came(first, last - first + 1); });
+    connect(&_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rows_went(first, last); });
     FrameResize();
 }
 
@@ -109,6 +117,32 @@ void TFrame_msg_list::drop_current_in(int first, int last)
     const int current = grid().currentIndex().row();
     if (current >= first && current <= last)
         grid().selectionModel()->clear();
+}
+
+int TFrame_msg_list::scroll_step()
+{
+    return grid().verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : row_height;
+}
+
+// A reader scrolled away from the top keeps the rows in view while new ones come above them;
+// at the top, the new rows show.
+void TFrame_msg_list::rows_came(int first, int count)
+{
+    QScrollBar& bar = *grid().verticalScrollBar();
+    const int at = bar.value();
+    if (at == 0 || first > at / scroll_step())
+        return;
+    // The scroll range grows only at the view's next layout and would hold the move back.
+    grid().doItemsLayout();
+    bar.setValue(at + count * scroll_step());
+}
+
+void TFrame_msg_list::rows_went(int first, int last)
+{
+    QScrollBar& bar = *grid().verticalScrollBar();
+    const int above = std::min(last + 1, bar.value() / scroll_step()) - first;
+    if (above > 0)
+        bar.setValue(bar.value() - above * scroll_step());
 }
 
 void TFrame_msg_list::refresh_visible_rows()

@@ -62,6 +62,10 @@ private:
     void report_painted(int row, const protocol::TClientMsg& msg);
     bool press_in_progress() const;
     void drop_current_in(int first, int last);
+    // What one row moves the vertical scroll by.
+    int scroll_step();
+    void rows_came(int first, int count);
+    void rows_went(int first, int last);
 
     std::unique_ptr<Ui::TFrame_msg_list> _ui;
     WaybillTableModel _model;

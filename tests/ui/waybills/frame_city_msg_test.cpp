@@ -142,4 +142,48 @@ TEST_F(CityFeed, ADoubleClickInProgressOpensThePressedWaybillWhileNewOnesArrive)
     EXPECT_EQ(id_at(grid().currentIndex().row()), 102);
 }
 
+// A busy feed under a reader: at the top the newest waybills show first; scrolled down, the
+// waybill under the still pointer stays there while waybills come, or leave, above it.
+TEST_F(CityFeed, AReaderScrolledDownKeepsTheRowsInViewWhileWaybillsArriveAbove)
+{
+    frame.resize(1000, 300);
+    frame.show();
+    std::vector<protocol::TClientMsg> msgs;
+    for (std::int64_t id = 101; id <= 160; ++id)
+        msgs.push_back(waybill(id));
+    station.arrive(msgs, 0);
+    after_ms(0);
+    const QPoint pointer(50, 100);
+    auto under_pointer = [&] { return id_at(grid().indexAt(pointer).row()); };
+    std::int32_t next_flow_no = 60;
+    auto arrive = [&](int n) {
+        std::vector<protocol::TClientMsg> more;
+        for (int i = 0; i < n; ++i, ++next_flow_no)
+            more.push_back(waybill(101 + next_flow_no));
+        station.arrive(more, next_flow_no - n);
+        after_ms(501);
+    };
+
+    arrive(5);
+    EXPECT_EQ(top_id(), "165");
+    EXPECT_EQ(id_at(grid().rowAt(0)), 165) << "at the top the newest show";
+
+    grid().doItemsLayout();
+    grid().scrollTo(grid().model()->index(15, 0), QAbstractItemView::PositionAtTop);
+    const std::int64_t top = id_at(grid().rowAt(0));
+    const std::int64_t aimed = under_pointer();
+    ASSERT_EQ(top, 150);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        arrive(5);
+        EXPECT_EQ(id_at(grid().rowAt(0)), top);
+        EXPECT_EQ(under_pointer(), aimed);
+    }
+    station.client().change_msg_deal(170, true, 7);
+    after_ms(501);
+    EXPECT_EQ(grid().model()->rowCount(), 79);
+    EXPECT_EQ(id_at(grid().rowAt(0)), top) << "a waybill that left above moves nothing either";
+    EXPECT_EQ(under_pointer(), aimed);
+}
+
 } // namespace
