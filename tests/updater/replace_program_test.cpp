@@ -1,5 +1,6 @@
 // The updater's decisions, run in this process so that a test can hold the old program's lock
 // and move the updater's time on through its pauses.
+#include "running_copy.h"
 #include "stand_in_program.h"
 
 #include "updater/program_lock.h"
@@ -209,47 +210,6 @@ TEST_F(ReplaceProgram, TheNewProgramKeepsTheOldOnesPermissions)
     EXPECT_EQ(std::filesystem::status(dir.path("client")).permissions(), std::filesystem::perms(0750));
 }
 
-// A stand-in for a running copy of the client: a process that holds the program until told to end.
-class RunningClient {
-public:
-    explicit RunningClient(const std::string& program)
-    {
-        int ready[2], end[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(end), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(end[1]);
-            char c = updater::hold_program_lock(program) == updater::Hold::held ? 'y' : 'n';
-            (void)!write(ready[1], &c, 1);
-            (void)!read(end[0], &c, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(end[0]);
-        end_ = end[1];
-        char c = 0;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
-        EXPECT_EQ(c, 'y');
-        close(ready[0]);
-    }
-    ~RunningClient() { end(); }
-
-    void end()
-    {
-        if (pid_ <= 0)
-            return;
-        close(end_);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int end_ = -1;
-};
-
 // The program is started only where no copy of it runs.
 TEST_F(ReplaceProgram, StartsTheProgramOnlyWhenNoCopyOfItRuns)
 {
@@ -270,7 +230,7 @@ TEST_F(ReplaceProgram, StartsTheProgramOnlyWhenNoCopyOfItRuns)
         write_file(folder.path("client"), "old");
         if (c.new_file)
             write_file(folder.path("client.puf"), "new");
-        std::optional<RunningClient> copy;
+        std::optional<RunningCopy> copy;
         if (c.copy_runs)
             copy.emplace(folder.path("client"));
         started.clear();
@@ -296,7 +256,7 @@ TEST_F(ReplaceProgram, StartsNothingWhileAnotherUpdaterWorksOnTheProgram)
 
 TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingAndStartingIt)
 {
-    RunningClient client(dir.path("client"));
+    RunningCopy client(dir.path("client"));
     auto replacing = std::async(std::launch::async, [&] { return replace({"client", "client.puf", "/DUE"}); });
 
     EXPECT_EQ(replacing.wait_for(50ms), std::future_status::timeout);
@@ -316,7 +276,7 @@ TEST_F(ReplaceProgram, WaitsForTheOldProgramToEndBeforeReplacingAndStartingIt)
 // updater's own pauses: then the new one starts, and only then.
 TEST_F(ReplaceProgram, AnOldProgramThatTakesLongToEndIsWaitedForThenReplacedAndStartedOnce)
 {
-    RunningClient client(dir.path("client"));
+    RunningCopy client(dir.path("client"));
     std::chrono::milliseconds waited{0};
     limits.retry_pause = 100ms;
     limits.pause = [&](std::chrono::milliseconds d) {
