@@ -1,6 +1,7 @@
 // How long a newcomer waits for its login's answer while a crowd of connections has piled up
 // searches it never reads, with the server at an ordinary priority and at the lowest one (run
-// it with busy loops on every core to see the server get only a small share of the CPU).
+// it with busy loops on every core to see the server get only a small share of the CPU), on
+// the seed alone as the local server runs it and on a store the size of a busy day.
 #include "busy_store.h"
 #include "load_driver.h"
 #include "seeded_server.h"
@@ -14,17 +15,18 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace testserver_bench {
 namespace {
 
 constexpr std::size_t busy_day = 116'000;
 
-// The server from the busy store in a thread of its own whose nice value is `nice`.
+// The server in a thread of its own whose nice value is `nice`.
 class NicedServer {
 public:
-    explicit NicedServer(int nice)
-        : store_(busy_store(busy_day))
+    NicedServer(std::unique_ptr<testserver::Store> store, int nice)
+        : store_(std::move(store))
         , server_(*store_, test_support::place_names(), {"127.0.0.1", 0}, log_)
         , thread_([this, nice] {
             // On Linux the nice value belongs to the calling thread alone.
@@ -65,10 +67,12 @@ std::vector<Peer> crowd(std::uint16_t port, std::size_t connections, std::size_t
     return peers;
 }
 
-// Argument: the server's nice value. One newcomer per iteration, a tenth of a second apart.
+// Arguments: the server's nice value; 0 for the seed, 1 for a busy day. One newcomer per
+// iteration, a tenth of a second apart.
 void BM_NewcomerLoginUnderCrowd(benchmark::State& state)
 {
-    NicedServer server(static_cast<int>(state.range(0)));
+    auto store = state.range(1) ? busy_store(busy_day) : test_support::seeded_store();
+    NicedServer server(std::move(store), static_cast<int>(state.range(0)));
     auto login = login_request("nj01", "nj01pass");
     auto peers = crowd(server.port(), 200, 40);
     double longest = 0;
@@ -88,8 +92,8 @@ void BM_NewcomerLoginUnderCrowd(benchmark::State& state)
     state.counters["over_1s"] = over_a_second;
 }
 BENCHMARK(BM_NewcomerLoginUnderCrowd)
-    ->Arg(0)
-    ->Arg(19)
+    ->ArgsProduct({{0, 19}, {0, 1}})
+    ->ArgNames({"nice", "busy"})
     ->Iterations(21)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
