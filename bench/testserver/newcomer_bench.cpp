@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace testserver_bench {
 namespace {
@@ -68,15 +69,15 @@ std::vector<Peer> crowd(std::uint16_t port, std::size_t connections, std::size_t
 }
 
 // Arguments: the server's nice value; 0 for the seed, 1 for a busy day. One newcomer per
-// iteration, a tenth of a second apart.
+// iteration, a tenth of a second apart: the first one comes right behind the crowd, the others
+// while the crowd's piles are answered.
 void BM_NewcomerLoginUnderCrowd(benchmark::State& state)
 {
     auto store = state.range(1) ? busy_store(busy_day) : test_support::seeded_store();
     NicedServer server(std::move(store), static_cast<int>(state.range(0)));
     auto login = login_request("nj01", "nj01pass");
     auto peers = crowd(server.port(), 200, 40);
-    double longest = 0;
-    int over_a_second = 0;
+    std::vector<double> waits;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         Peer me(server.port());
@@ -84,12 +85,13 @@ void BM_NewcomerLoginUnderCrowd(benchmark::State& state)
         me.await_answer();
         std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(waited.count());
-        longest = std::max(longest, waited.count());
-        over_a_second += waited.count() > 1;
+        waits.push_back(waited.count());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    state.counters["longest_ms"] = longest * 1000;
-    state.counters["over_1s"] = over_a_second;
+    state.counters["first_ms"] = waits.front() * 1000;
+    state.counters["later_longest_ms"] = *std::max_element(waits.begin() + 1, waits.end()) * 1000;
+    state.counters["over_1s"] =
+        static_cast<double>(std::count_if(waits.begin(), waits.end(), [](double w) { return w > 1; }));
 }
 BENCHMARK(BM_NewcomerLoginUnderCrowd)
     ->ArgsProduct({{0, 19}, {0, 1}})
