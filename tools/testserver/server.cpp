@@ -27,6 +27,11 @@ namespace {
 
 constexpr std::size_t read_chunk = 64 * 1024;
 
+// How often the door is looked at while requests are answered: often enough that a login waits
+// for little more than the request in progress, seldom enough that cheap requests do not pay
+// for it.
+constexpr auto door_interval = std::chrono::milliseconds(1);
+
 [[noreturn]] void throw_errno(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), what);
@@ -194,15 +199,16 @@ void Server::queue_if_whole(Connection& c, Clock now)
     }
 }
 
-// Before every turn newcomers are let in and their logins answered, so that a login waits for
-// one turn at most. At most one turn per connection and turns_per_round turns in all, then the
-// server looks for input from those already connected again; while newcomers are left knocking
-// for want of this round's accepts, after one turn.
+// Newcomers are let in and their logins answered first, and again between turns whenever the
+// door calls. At most one turn per connection and turns_per_round turns in all, then the server
+// looks for input from those already connected again; while newcomers are left knocking for
+// want of this round's accepts, after one turn.
 void Server::take_turns(Clock now)
 {
+    bool all_in = true;
     for (std::size_t t = 0; t < std::max<std::size_t>(options_.turns_per_round, 1) && !stop_requested_.load(); ++t) {
-        bool all_in = admit(now);
-        answer_logins(now);
+        if (t == 0 || door_calls())
+            all_in = admit(now);
         if (!all_in && turn_taken_)
             break;
         Connection* c = queue_.next();
@@ -357,6 +363,7 @@ void Server::start_round()
 // may drop any of those.
 bool Server::admit(Clock now)
 {
+    door_looked_at_ = std::chrono::steady_clock::now();
     std::array<epoll_event, 256> events;
     int n = epoll_wait(door_fd_, events.data(), static_cast<int>(events.size()), 0);
     for (int i = 0; i < n; ++i) {
@@ -364,16 +371,26 @@ bool Server::admit(Clock now)
         if (auto* c = static_cast<Connection*>(event.data.ptr); !take_in(*c, event.events, now))
             drop(*c, "disconnected");
     }
-    return accept_clients(now);
+    bool all_in = accept_clients(now);
+    answer_logins(now);
+    return all_in;
 }
 
-// Looked at between two requests of one turn, so that a login waits for the request in progress
-// rather than for the turn: whether a connection at the door sent something, or a newcomer
-// that can be let in this round knocks.
-bool Server::newcomer_waits() const
+// Looked at between turns and between the requests of one turn: whether a newcomer knocks or a
+// connection at the door sent something. Once no one was found, not again for door_interval;
+// once someone was, until admit() lets them in. A newcomer left knocking for want of this
+// round's accepts ends the round after one request, so that a burst of connects gets in at
+// accepts_per_round newcomers per request answered.
+bool Server::door_calls()
 {
+    auto now = std::chrono::steady_clock::now();
+    if (now - door_looked_at_ < door_interval)
+        return false;
     std::array<pollfd, 2> fds{{{door_fd_, POLLIN, 0}, {listen_fd_, POLLIN, 0}}};
-    return poll(fds.data(), accepts_left_ > 0 ? 2 : 1, 0) > 0;
+    if (poll(fds.data(), fds.size(), 0) > 0)
+        return true;
+    door_looked_at_ = now;
+    return false;
 }
 
 // A few newcomers per round: the rest wait in the listen backlog, which the door reports again
@@ -462,7 +479,7 @@ bool Server::process(Connection& c, Clock now, std::size_t packets)
     auto turn = std::max<std::size_t>(packets, 1);
     std::optional<std::span<const std::uint8_t>> packet;
     while ((packet = protocol::first_packet(bytes.subspan(at))) && answered < turn && !stop_requested_.load() &&
-           (answered == 0 || !newcomer_waits())) {
+           (answered == 0 || !door_calls())) {
         RequestHandler::Outcome outcome;
         auto account = c.session.user_id;
         try {

@@ -75,11 +75,12 @@ private:
     using Clock = double; // the core's date-time
 
     void start_round();
-    // Takes in newcomers and the first requests of those that had none, without waiting. Both
-    // return false when newcomers were left waiting for want of this round's accepts.
+    // Takes in newcomers and the first requests of those that had none, without waiting, and
+    // answers their logins. Both return false when newcomers were left waiting for want of this
+    // round's accepts.
     bool admit(Clock now);
     bool accept_clients(Clock now);
-    bool newcomer_waits() const;
+    bool door_calls();
     bool accept_client(Clock now);
     bool accept_with_reserve(Clock now);
     void add_connection(int fd, const sockaddr_storage& addr, Clock now);
@@ -123,6 +124,7 @@ private:
     std::size_t accepts_left_ = 0;      // this round's
     std::size_t late_accepts_ = 0;      // this round's after its first turn
     bool turn_taken_ = false;           // in this round
+    std::chrono::steady_clock::time_point door_looked_at_;
     RoomGivers<Connection> room_;
     Clock last_sweep_ = 0;
 };
