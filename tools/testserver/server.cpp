@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -202,7 +203,7 @@ void Server::queue_if_whole(Connection& c, Clock now)
 // Newcomers are let in and their logins answered first, and again between turns whenever the
 // door calls. At most one turn per connection and turns_per_round turns in all, then the server
 // looks for input from those already connected again; while newcomers are left knocking for
-// want of this round's accepts, after one turn.
+// want of this round's accepts, after one turn, which the knocking cuts short.
 void Server::take_turns(Clock now)
 {
     bool all_in = true;
@@ -379,8 +380,8 @@ bool Server::admit(Clock now)
 // Looked at between turns and between the requests of one turn: whether a newcomer knocks or a
 // connection at the door sent something. Once no one was found, not again for door_interval;
 // once someone was, until admit() lets them in. A newcomer left knocking for want of this
-// round's accepts ends the round after one request, so that a burst of connects gets in at
-// accepts_per_round newcomers per request answered.
+// round's accepts cuts the round's turn short, so that a burst of connects gets in at
+// accepts_per_round newcomers per millisecond or so of requests answered.
 bool Server::door_calls()
 {
     auto now = std::chrono::steady_clock::now();

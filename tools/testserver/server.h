@@ -37,21 +37,23 @@ struct ServerOptions {
     // answers its login alone.
     std::size_t packets_per_turn = 4;
     // Turns taken, one per client at most, before the server looks again for new input from
-    // those already connected. Between two turns it takes in newcomers and answers their
-    // logins, so however many clients have requests piled up, a newcomer's login waits for the
-    // turn in progress and the logins of the newcomers before it.
+    // those already connected. Between turns and between the requests of a turn (once a
+    // millisecond at most) it takes in newcomers and answers their logins, so however many
+    // clients have requests piled up, a newcomer's login waits for the request in progress and
+    // the logins of the newcomers before it.
     std::size_t turns_per_round = 32;
     // Newcomers taken in per round; the rest wait in the listen backlog. While more knock, a
-    // round ends after its first turn, so that a flood of connects and those already connected
-    // take turns: a client's turns in two rounds in a row have this many accepts between them
-    // at most.
+    // round ends after its first turn, cut short, so that a burst of connects and those already
+    // connected take turns: a client's turns in two rounds in a row have this many accepts
+    // between them at most.
     std::size_t accepts_per_round = 32;
 };
 
 // Serves many clients at once from one thread: one epoll loop over a wake-up pipe, the door and
 // every connection that has sent a request. The door is the listening socket and an epoll set
 // of its own over the connections that have not sent a whole request yet; it is looked at
-// between any two turns, so that newcomers get in while others are answered. Each client has
+// between turns and between the requests of a turn, so that newcomers get in while others are
+// answered. Each client has
 // its own buffers and session, so one that misbehaves (garbage, half a packet, silence, a flood
 // of requests) is dropped or slowed alone. Deadlines read the core's settable clock.
 class Server {
