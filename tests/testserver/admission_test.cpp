@@ -69,7 +69,7 @@ TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
 
 TEST_F(PiledRequestsTest, ANewcomersLoginGoesAheadOfTheSearchesACrowdSentWithItsLogins)
 {
-    constexpr std::size_t crowd = 24; // all of them are let in at once
+    constexpr std::size_t crowd = 24; // fewer than a round lets in: all come in at once
     auto pile = protocol::build_packet([](auto b) {
         return protocol::make_cmd_login(b, 1, {sh01.code, sh01.pass, "1", "v"});
     });
