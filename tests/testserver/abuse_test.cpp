@@ -12,10 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -94,50 +91,6 @@ TEST_F(FloodTest, AFloodIsAnsweredInTurnsAndDoesNotHoldUpTheStop)
     EXPECT_LE(occurrences(log.substr(0, echo_at), "] search"), 100u);
     EXPECT_LT(occurrences(log, "] search"), 1000u);
 }
-
-// The core's clock stopped at one time. While it is held, whoever reads it waits until it is let
-// go (a minute at most), so the server stands still at its next look at the time while the test
-// lines up what it will find there.
-class HeldClock {
-public:
-    HeldClock()
-    {
-        platform::set_clock([gate = gate_, at = platform::now()] {
-            std::unique_lock lock(gate->mutex);
-            gate->let_go.wait_for(lock, std::chrono::minutes(1), [&] { return !gate->held; });
-            return at;
-        });
-    }
-    ~HeldClock()
-    {
-        release();
-        platform::set_clock({});
-    }
-    HeldClock(const HeldClock&) = delete;
-    HeldClock& operator=(const HeldClock&) = delete;
-
-    void hold() { set_held(true); }
-    void release() { set_held(false); }
-
-private:
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable let_go;
-        bool held = false;
-    };
-
-    void set_held(bool held)
-    {
-        {
-            std::lock_guard lock(gate_->mutex);
-            gate_->held = held;
-        }
-        gate_->let_go.notify_all();
-    }
-
-    // Shared with the clock function, which the server's thread may still call after this is gone.
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-};
 
 // From the server's log: how many newcomers it took in before each answer to an echo.
 std::vector<std::size_t> accepts_before_each_echo(const std::string& log)

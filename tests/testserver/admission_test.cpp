@@ -3,6 +3,12 @@
 
 #include "clocks.h"
 
+#include "protocol/commands.h"
+#include "protocol/packet_writer.h"
+
+#include <memory>
+#include <vector>
+
 namespace testserver_test {
 namespace {
 
@@ -59,6 +65,40 @@ TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
     ASSERT_NE(echo_at, std::string::npos);
     ASSERT_NE(login_at, std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 2000));
     EXPECT_LT(occurrences(log.substr(echo_at, login_at - echo_at), "] search"), hoarders * 4u / 2);
+}
+
+TEST_F(PiledRequestsTest, ANewcomersLoginGoesAheadOfTheSearchesACrowdSentWithItsLogins)
+{
+    constexpr std::size_t crowd = 24; // fewer than a round lets in: all come in at once
+    auto pile = protocol::build_packet([](auto b) {
+        return protocol::make_cmd_login(b, 1, {sh01.code, sh01.pass, "1", "v"});
+    });
+    auto searches = fruitless_searches(40);
+    pile.insert(pile.end(), searches.begin(), searches.end());
+    std::vector<std::unique_ptr<TestClient>> hoard;
+    std::unique_ptr<TestClient> newcomer;
+    {
+        // The server finds every pile and the newcomer's login waiting at once, the login last.
+        HeldClock clock;
+        clock.hold();
+        for (std::size_t i = 0; i < crowd; ++i) {
+            hoard.push_back(connect());
+            hoard.back()->send_bytes(pile);
+        }
+        newcomer = connect();
+        newcomer->send_bytes(protocol::build_packet([](auto b) {
+            return protocol::make_cmd_login(b, 1, {nj01.code, nj01.pass, "1", "v"});
+        }));
+    }
+    auto answer = newcomer->read_packet();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(Answer{{*answer}}.result().v, nj01.id);
+    stop_server();
+
+    auto log = log_.str();
+    auto before_login = log.substr(0, log.find("] login nj01"));
+    EXPECT_EQ(occurrences(before_login, "] login sh01"), crowd) << "logins are answered first come first served";
+    EXPECT_EQ(occurrences(before_login, "] search"), 0u) << "a first turn answers the login alone";
 }
 
 } // namespace

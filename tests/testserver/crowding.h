@@ -1,15 +1,20 @@
 #pragma once
 
 // What the tests of clients that crowd the server share: the echo that shows a client is
-// still served, a pile of slow searches, and a server whose searches take a while and whose
-// log names every request.
+// still served, a pile of slow searches, a clock that holds the server while a crowd lines up,
+// and a server whose searches take a while and whose log names every request.
 #include "server_fixture.h"
 
+#include "platform/date_time.h"
 #include "protocol/commands.h"
 #include "protocol/packet_writer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace testserver_test {
@@ -43,6 +48,50 @@ inline Bytes fruitless_searches(int n)
     }
     return all;
 }
+
+// The core's clock stopped at one time. While it is held, whoever reads it waits until it is let
+// go (a minute at most), so the server stands still at its next look at the time while the test
+// lines up what it will find there.
+class HeldClock {
+public:
+    HeldClock()
+    {
+        platform::set_clock([gate = gate_, at = platform::now()] {
+            std::unique_lock lock(gate->mutex);
+            gate->let_go.wait_for(lock, std::chrono::minutes(1), [&] { return !gate->held; });
+            return at;
+        });
+    }
+    ~HeldClock()
+    {
+        release();
+        platform::set_clock({});
+    }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+
+    void hold() { set_held(true); }
+    void release() { set_held(false); }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable let_go;
+        bool held = false;
+    };
+
+    void set_held(bool held)
+    {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->held = held;
+        }
+        gate_->let_go.notify_all();
+    }
+
+    // Shared with the clock function, which the server's thread may still call after this is gone.
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
 
 // A server that holds at most `max_clients` connections at once.
 template <std::size_t max_clients> class CappedServerTest : public ServerFixture {

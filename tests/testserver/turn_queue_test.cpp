@@ -12,26 +12,29 @@ namespace {
 using Queue = testserver::TurnQueue<const char>;
 using Lane = Queue::Lane;
 
-// The connections in the order the queue gives them out until it is empty.
+// The connections in the order the queue gives them out until it is empty: the logins, then the
+// other turns.
 std::string given_out(Queue& q)
 {
     std::string order;
+    while (const char* next = q.next_login())
+        order += *next;
     while (const char* next = q.next())
         order += *next;
     return order;
 }
 
-// Pushes one connection per letter, in order: a lower-case letter is a newcomer, an upper-case one
-// is ready, a digit has requests left over.
+// Pushes one connection per letter, in order: a lower-case letter is a newcomer's login, an
+// upper-case one is ready, a digit has requests left over.
 std::string turns(const std::string& pushed)
 {
     Queue q;
     for (const char& c : pushed)
-        q.push(&c, std::islower(c) ? Lane::fresh : std::isupper(c) ? Lane::ready : Lane::waiting);
+        q.push(&c, std::islower(c) ? Lane::login : std::isupper(c) ? Lane::ready : Lane::waiting);
     return given_out(q);
 }
 
-TEST(TurnQueue, NewcomersConnectionsReadyAndLeftOversTakeTurns)
+TEST(TurnQueue, LoginsGoFirstThenConnectionsReadyAndLeftOversTakeTurns)
 {
     struct Case {
         const char* what;
@@ -39,9 +42,8 @@ TEST(TurnQueue, NewcomersConnectionsReadyAndLeftOversTakeTurns)
         std::string order;
     };
     const Case cases[] = {
-        {"a crowd of newcomers", "abcR", "aRbc"},
-        {"a crowd of ready ones", "RSTa", "aRST"},
-        {"all three kinds", "abcRS1", "aR1bSc"},
+        {"logins behind a crowd", "RST1234ab", "abR1S2T34"},
+        {"a crowd of logins", "abcR", "abcR"},
         {"left-overs and ready ones", "12R", "R12"},
     };
     for (const auto& c : cases)
@@ -51,15 +53,17 @@ TEST(TurnQueue, NewcomersConnectionsReadyAndLeftOversTakeTurns)
 TEST(TurnQueue, TurnsGoOnFromWhereTheyLeftOffAndARemovedOneIsSkipped)
 {
     Queue q;
-    const char a = 'a', b = 'b', c = 'c', r = 'R';
-    q.push(&a, Lane::fresh);
-    q.push(&b, Lane::fresh);
+    const char a = 'a', b = 'b', c = 'c', r = 'R', s = 'S';
+    q.push(&a, Lane::login);
+    q.push(&b, Lane::login);
     q.push(&r, Lane::ready);
-    EXPECT_EQ(q.next(), &a);
+    q.push(&s, Lane::ready);
+    EXPECT_EQ(q.next_login(), &a);
     q.push(&a, Lane::waiting); // answered in part: it waits for its next turn
-    q.push(&c, Lane::fresh);
+    EXPECT_EQ(q.next(), &r);
+    q.push(&c, Lane::login);
     q.remove(&b);
-    EXPECT_EQ(given_out(q), "Rac");
+    EXPECT_EQ(given_out(q), "caS") << "after a ready one, the left-overs' turn";
     EXPECT_TRUE(q.empty());
 }
 

@@ -3,26 +3,35 @@
 #include "sockets.h"
 
 #include "platform/date_time.h"
+#include "protocol/commands.h"
 #include "protocol/head_rec.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace testserver {
 namespace {
 
 constexpr std::size_t read_chunk = 64 * 1024;
+
+// How often the door is looked at while requests are answered: often enough that a login waits
+// for little more than the request in progress, seldom enough that cheap requests do not pay
+// for it.
+constexpr auto door_interval = std::chrono::milliseconds(1);
 
 [[noreturn]] void throw_errno(const std::string& what)
 {
@@ -48,6 +57,7 @@ struct Server::Connection {
     Clock last_input = 0;
     Clock packet_started = 0; // when the unfinished packet at the front of in began; 0: none
     bool had_turn = false;
+    bool at_door = true;      // watched by the door until its first whole request
     bool backlog = false;     // whole requests wait in `in`; the connection is in the turn queue
     bool held_back = false;   // requests were left over from its last turn
     std::uint32_t events = 0; // what the connection is watched for
@@ -75,12 +85,15 @@ Server::Server(Store& store, const PlaceNames& places, ServerOptions options, st
     port_ = bound_port(listen_fd_);
     reserve_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    door_fd_ = epoll_create1(EPOLL_CLOEXEC);
     epoll_event wake_ev{EPOLLIN, {.ptr = &wake_read_}};
+    epoll_event door_ev{EPOLLIN, {.ptr = &door_fd_}};
     epoll_event listen_ev{EPOLLIN, {.ptr = &listen_fd_}};
-    if (epoll_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_read_, &wake_ev) != 0 ||
+    if (epoll_fd_ < 0 || door_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_read_, &wake_ev) != 0 ||
+        epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, door_fd_, &door_ev) != 0 ||
         epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &listen_ev) != 0) {
         auto err = errno;
-        for (int fd : {epoll_fd_, reserve_fd_, listen_fd_, wake_read_, wake_write_})
+        for (int fd : {door_fd_, epoll_fd_, reserve_fd_, listen_fd_, wake_read_, wake_write_})
             if (fd >= 0)
                 close(fd);
         errno = err;
@@ -97,8 +110,8 @@ Server::~Server()
     close(wake_write_);
     if (reserve_fd_ >= 0)
         close(reserve_fd_);
-    if (epoll_fd_ >= 0)
-        close(epoll_fd_);
+    close(door_fd_);
+    close(epoll_fd_);
 }
 
 void Server::stop()
@@ -128,22 +141,20 @@ void Server::run()
             throw_errno("epoll_wait failed");
         }
         auto now = platform::now();
-        bool accept_ready = false;
+        start_round();
         for (int i = 0; i < n && !stop_requested_.load(); ++i) {
             const auto& event = events[static_cast<std::size_t>(i)];
+            // The door is looked at between turns.
+            bool door = event.data.ptr == &door_fd_ || event.data.ptr == &listen_fd_;
             if (event.data.ptr == &wake_read_) {
                 std::array<char, 64> drain;
                 while (read(wake_read_, drain.data(), drain.size()) > 0) {
                 }
-            } else if (event.data.ptr == &listen_fd_) {
-                accept_ready = true;
-            } else if (auto* c = static_cast<Connection*>(event.data.ptr); !take_in(*c, event.events, now)) {
+            } else if (!door && !take_in(*static_cast<Connection*>(event.data.ptr), event.events, now)) {
                 // epoll names a descriptor once per call, so no later event of this batch is its.
-                drop(*c, "disconnected");
+                drop(*static_cast<Connection*>(event.data.ptr), "disconnected");
             }
         }
-        if (accept_ready)
-            accept_clients(now);
         take_turns(now);
         for (auto* c : sweep(now))
             drop(*c, "disconnected");
@@ -152,6 +163,7 @@ void Server::run()
         close(c->fd);
     connections_.clear();
     queue_ = {};
+    answered_.clear();
 }
 
 // Reading only queues a connection's requests; they are answered in turns, so that what one
@@ -176,37 +188,61 @@ void Server::queue_if_whole(Connection& c, Clock now)
 {
     if (c.backlog)
         return;
-    if (protocol::first_packet(c.in)) {
+    if (auto packet = protocol::first_packet(c.in)) {
         c.backlog = true;
         c.packet_started = 0;
-        queue_.push(&c, c.had_turn ? TurnQueue<Connection>::Lane::ready : TurnQueue<Connection>::Lane::fresh);
+        bool login = !c.had_turn && protocol::read_head(*packet)->cmd == protocol::cmd_login;
+        queue_.push(&c, login ? TurnQueue<Connection>::Lane::login : TurnQueue<Connection>::Lane::ready);
+        if (c.at_door)
+            let_in(c);
     } else if (!c.in.empty() && !c.packet_started) {
         c.packet_started = now;
     }
 }
 
-// At most one turn per connection and turns_per_round turns in all, then the server looks for
-// input and newcomers again.
+// Newcomers are let in and their logins answered first, and again between turns whenever the
+// door calls. At most one turn per connection and turns_per_round turns in all, then the server
+// looks for input from those already connected again; while newcomers are left knocking for
+// want of this round's accepts, after one turn, which the knocking cuts short.
 void Server::take_turns(Clock now)
 {
-    std::vector<Connection*> again;
+    bool all_in = true;
     for (std::size_t t = 0; t < std::max<std::size_t>(options_.turns_per_round, 1) && !stop_requested_.load(); ++t) {
+        if (t == 0 || door_calls())
+            all_in = admit(now);
+        if (!all_in && turn_taken_)
+            break;
         Connection* c = queue_.next();
         if (!c)
             break;
-        if (!take_turn(*c, now))
-            drop(*c, "disconnected");
-        else if (c->backlog)
-            again.push_back(c);
+        turn_taken_ = true;
+        take_turn(*c, now, options_.packets_per_turn);
     }
-    for (auto* c : again)
+    for (auto* c : answered_)
         queue_.push(c, TurnQueue<Connection>::Lane::waiting);
+    answered_.clear();
 }
 
-bool Server::take_turn(Connection& c, Clock now)
+// Logins cost little, and each connection sends its first one once, so they do not count as
+// turns: what newcomers cost the others is bounded by how many are let in per round.
+void Server::answer_logins(Clock now)
+{
+    for (Connection* c; !stop_requested_.load() && (c = queue_.next_login());)
+        take_turn(*c, now, 1);
+}
+
+void Server::take_turn(Connection& c, Clock now, std::size_t packets)
+{
+    if (!answer(c, now, packets))
+        drop(c, "disconnected");
+    else if (c.backlog)
+        answered_.push_back(&c);
+}
+
+bool Server::answer(Connection& c, Clock now, std::size_t packets)
 {
     c.had_turn = true;
-    if (!process(c, now) || (c.pending() && !flush(c)))
+    if (!process(c, now, packets) || (c.pending() && !flush(c)))
         return false;
     c.held_back = c.backlog;
     watch(c);
@@ -222,8 +258,17 @@ void Server::watch(Connection& c)
     if (want == c.events)
         return;
     epoll_event ev{want, {.ptr = &c}};
-    epoll_ctl(epoll_fd_, EPOLL_CTL_MOD, c.fd, &ev);
+    epoll_ctl(c.at_door ? door_fd_ : epoll_fd_, EPOLL_CTL_MOD, c.fd, &ev);
     c.events = want;
+}
+
+// Its first request came: from now on it is looked at with those already connected.
+void Server::let_in(Connection& c)
+{
+    epoll_ctl(door_fd_, EPOLL_CTL_DEL, c.fd, nullptr);
+    epoll_event ev{c.events, {.ptr = &c}};
+    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, c.fd, &ev);
+    c.at_door = false;
 }
 
 // Deadlines are checked a few times per deadline, not every round, so that a round costs what
@@ -265,9 +310,11 @@ bool Server::within_deadlines(const Connection& c, Clock now) const
 void Server::drop(Connection& c, const std::string& why)
 {
     log_line(&c, why);
-    // Only a connection with requests to answer can be in the queue.
-    if (c.backlog)
+    // Only a connection with requests to answer can be in the queue or wait for the next round.
+    if (c.backlog) {
         queue_.remove(&c);
+        std::erase(answered_, &c);
+    }
     room_.left(&c);
     close(c.fd);
     connections_.erase(&c);
@@ -307,13 +354,59 @@ bool Server::accept_with_reserve(Clock now)
     return true;
 }
 
-// A few newcomers per round: the rest wait in the listen backlog, which epoll reports again at
-// once, while the requests of those already connected are answered.
-void Server::accept_clients(Clock now)
+void Server::start_round()
 {
-    for (std::size_t n = 0; n < std::max<std::size_t>(options_.accepts_per_round, 1); ++n)
+    accepts_left_ = std::max<std::size_t>(options_.accepts_per_round, 1) - std::exchange(late_accepts_, 0);
+    turn_taken_ = false;
+}
+
+// Newcomers are taken in after the connections at the door were read, as making room for one
+// may drop any of those.
+bool Server::admit(Clock now)
+{
+    door_looked_at_ = std::chrono::steady_clock::now();
+    std::array<epoll_event, 256> events;
+    int n = epoll_wait(door_fd_, events.data(), static_cast<int>(events.size()), 0);
+    for (int i = 0; i < n; ++i) {
+        const auto& event = events[static_cast<std::size_t>(i)];
+        if (auto* c = static_cast<Connection*>(event.data.ptr); !take_in(*c, event.events, now))
+            drop(*c, "disconnected");
+    }
+    bool all_in = accept_clients(now);
+    answer_logins(now);
+    return all_in;
+}
+
+// Looked at between turns and between the requests of one turn: whether a newcomer knocks or a
+// connection at the door sent something. Once no one was found, not again for door_interval;
+// once someone was, until admit() lets them in. A newcomer left knocking for want of this
+// round's accepts cuts the round's turn short, so that a burst of connects gets in at
+// accepts_per_round newcomers per millisecond or so of requests answered.
+bool Server::door_calls()
+{
+    auto now = std::chrono::steady_clock::now();
+    if (now - door_looked_at_ < door_interval)
+        return false;
+    std::array<pollfd, 2> fds{{{door_fd_, POLLIN, 0}, {listen_fd_, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), 0) > 0)
+        return true;
+    door_looked_at_ = now;
+    return false;
+}
+
+// A few newcomers per round: the rest wait in the listen backlog, which the door reports again
+// at once, while the requests of those already connected are answered. Those taken in after the
+// round's first turn count against the next round, so that no connection sees more than
+// accepts_per_round come in between its turn in one round and its turn in the next.
+bool Server::accept_clients(Clock now)
+{
+    for (; accepts_left_ > 0; --accepts_left_) {
         if (!accept_client(now))
-            return;
+            return true;
+        late_accepts_ += turn_taken_ ? 1 : 0;
+    }
+    pollfd listening{listen_fd_, POLLIN, 0};
+    return poll(&listening, 1, 0) <= 0;
 }
 
 // False when no client was waiting.
@@ -347,7 +440,7 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     c->last_input = now;
     c->events = EPOLLIN;
     epoll_event ev{EPOLLIN, {.ptr = c.get()}};
-    if (epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+    if (epoll_ctl(door_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
         close(fd);
         return;
     }
@@ -355,7 +448,8 @@ void Server::add_connection(int fd, const sockaddr_storage& addr, Clock now)
     auto& added = *c;
     connections_.emplace(&added, std::move(c));
     room_.arrived(&added, now);
-    // A client sends its login right after connecting: read now, it is answered this round.
+    // A client sends its login right after connecting: read now, it is answered before the next
+    // turn.
     if (!take_in(added, EPOLLIN, now))
         drop(added, "disconnected");
 }
@@ -378,14 +472,15 @@ bool Server::receive(Connection& c, Clock now)
     return true;
 }
 
-bool Server::process(Connection& c, Clock now)
+bool Server::process(Connection& c, Clock now, std::size_t packets)
 {
     std::size_t at = 0;
     std::size_t answered = 0;
     std::span<const std::uint8_t> bytes(c.in);
-    auto turn = std::max<std::size_t>(options_.packets_per_turn, 1);
+    auto turn = std::max<std::size_t>(packets, 1);
     std::optional<std::span<const std::uint8_t>> packet;
-    while ((packet = protocol::first_packet(bytes.subspan(at))) && answered < turn && !stop_requested_.load()) {
+    while ((packet = protocol::first_packet(bytes.subspan(at))) && answered < turn && !stop_requested_.load() &&
+           (answered == 0 || !door_calls())) {
         RequestHandler::Outcome outcome;
         auto account = c.session.user_id;
         try {

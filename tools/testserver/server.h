@@ -33,21 +33,29 @@ struct ServerOptions {
     // dropped; a real client polls every few seconds.
     std::chrono::milliseconds packet_deadline{30'000};
     std::chrono::milliseconds idle_deadline{300'000};
-    // Requests answered per client before the others get their turn.
+    // Requests answered per client before the others get their turn. A newcomer's first turn
+    // answers its login alone.
     std::size_t packets_per_turn = 4;
-    // Turns taken, one per client at most, before the server looks again for new input and
-    // newcomers: however many clients have requests piled up, a newcomer waits for this many
-    // turns at most.
+    // Turns taken, one per client at most, before the server looks again for new input from
+    // those already connected. Between turns and between the requests of a turn (once a
+    // millisecond at most) it takes in newcomers and answers their logins, so however many
+    // clients have requests piled up, a newcomer's login waits for the request in progress and
+    // the logins of the newcomers before it.
     std::size_t turns_per_round = 32;
-    // Newcomers taken in per round: a flood of connects holds up those already connected by
-    // this many accepts at most; the rest wait in the listen backlog for the next round.
+    // Newcomers taken in per round; the rest wait in the listen backlog. While more knock, a
+    // round ends after its first turn, cut short, so that a burst of connects and those already
+    // connected take turns: a client's turns in two rounds in a row have this many accepts
+    // between them at most.
     std::size_t accepts_per_round = 32;
 };
 
-// Serves many clients at once from one thread: one epoll loop over the listening socket, a
-// wake-up pipe and every connection. Each client has its own buffers and session, so one that
-// misbehaves (garbage, half a packet, silence, a flood of requests) is dropped or slowed alone.
-// Deadlines read the core's settable clock.
+// Serves many clients at once from one thread: one epoll loop over a wake-up pipe, the door and
+// every connection that has sent a request. The door is the listening socket and an epoll set
+// of its own over the connections that have not sent a whole request yet; it is looked at
+// between turns and between the requests of a turn, so that newcomers get in while others are
+// answered. Each client has
+// its own buffers and session, so one that misbehaves (garbage, half a packet, silence, a flood
+// of requests) is dropped or slowed alone. Deadlines read the core's settable clock.
 class Server {
 public:
     // Binds and listens at once, so that port() is known before run(); throws std::system_error
@@ -68,20 +76,30 @@ private:
     struct Connection;
     using Clock = double; // the core's date-time
 
-    void accept_clients(Clock now);
+    void start_round();
+    // Takes in newcomers and the first requests of those that had none, without waiting, and
+    // answers their logins. Both return false when newcomers were left waiting for want of this
+    // round's accepts.
+    bool admit(Clock now);
+    bool accept_clients(Clock now);
+    bool door_calls();
     bool accept_client(Clock now);
     bool accept_with_reserve(Clock now);
     void add_connection(int fd, const sockaddr_storage& addr, Clock now);
     bool make_room(Clock now);
     void take_turns(Clock now);
+    void answer_logins(Clock now);
+    // Answers up to `packets` of its requests; drops it when it has to go.
+    void take_turn(Connection& c, Clock now, std::size_t packets);
     // Each returns false when the connection has to go.
     bool take_in(Connection& c, std::uint32_t events, Clock now);
-    bool take_turn(Connection& c, Clock now);
+    bool answer(Connection& c, Clock now, std::size_t packets);
     bool receive(Connection& c, Clock now);
-    bool process(Connection& c, Clock now);
+    bool process(Connection& c, Clock now, std::size_t packets);
     bool flush(Connection& c);
     void queue_if_whole(Connection& c, Clock now);
     void watch(Connection& c);
+    void let_in(Connection& c);
     // The connections past a deadline, when a sweep is due.
     std::vector<Connection*> sweep(Clock now);
     std::int64_t sweep_ms() const;
@@ -98,11 +116,17 @@ private:
     int wake_write_ = -1;
     int reserve_fd_ = -1; // given up to refuse a client when no descriptor is left
     int epoll_fd_ = -1;
+    int door_fd_ = -1;
     std::uint16_t port_ = 0;
     int next_session_ = 0;
     std::atomic<bool> stop_requested_{false};
     std::unordered_map<const Connection*, std::unique_ptr<Connection>> connections_;
-    TurnQueue<Connection> queue_; // those with whole requests to answer
+    TurnQueue<Connection> queue_;       // those with whole requests to answer
+    std::vector<Connection*> answered_; // had their turn this round, with requests left over
+    std::size_t accepts_left_ = 0;      // this round's
+    std::size_t late_accepts_ = 0;      // this round's after its first turn
+    bool turn_taken_ = false;           // in this round
+    std::chrono::steady_clock::time_point door_looked_at_;
     RoomGivers<Connection> room_;
     Clock last_sweep_ = 0;
 };

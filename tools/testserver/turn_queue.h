@@ -6,28 +6,31 @@
 
 namespace testserver {
 
-// Whose requests are answered next. Three kinds of connections take turns, one of each kind in
-// order and an empty kind skipped: newcomers that have never had a turn, so a login is not
-// queued behind what others have piled up; connections that sent something after being
-// answered in full; and connections with requests left over from their last turn. However many
-// wait in one kind, the others wait for one turn of it at a time. Each connection is in the
-// queue at most once.
+// Whose requests are answered next. A newcomer whose first request is a login waits in a lane
+// of its own, first come first served, that goes ahead of every other turn: a login is not
+// queued behind what others have piled up, and as a connection passes through that lane once
+// at most, newcomers cannot crowd out those already served for longer than their logins take.
+// The other turns go to two kinds of connections, one of each kind in order and an empty kind
+// skipped: those that sent something after being answered in full, and those with requests
+// left over from their last turn. However many wait in one kind, the other waits for one turn
+// of it at a time. Each connection is in the queue at most once.
 template <class T> class TurnQueue {
 public:
-    enum class Lane { fresh, ready, waiting };
+    enum class Lane { login, ready, waiting };
 
     void push(T* item, Lane lane) { lanes_[static_cast<std::size_t>(lane)].push_back(item); }
 
-    // The next in turn, taken out of the queue; nullptr when the queue is empty.
+    // The next login to answer, taken out of the queue; nullptr when no login waits.
+    T* next_login() { return take(lanes_[0]); }
+
+    // The next of the other turns, taken out of the queue; nullptr when none waits.
     T* next()
     {
-        for (std::size_t i = 0; i < lanes_.size(); ++i) {
-            auto& lane = lanes_[(turn_ + i) % lanes_.size()];
+        for (std::size_t i = 0; i < others; ++i) {
+            auto& lane = lanes_[1 + (turn_ + i) % others];
             if (!lane.empty()) {
-                turn_ = (turn_ + i + 1) % lanes_.size();
-                T* item = lane.front();
-                lane.pop_front();
-                return item;
+                turn_ = (turn_ + i + 1) % others;
+                return take(lane);
             }
         }
         return nullptr;
@@ -48,8 +51,19 @@ public:
     }
 
 private:
-    std::array<std::deque<T*>, 3> lanes_;
-    std::size_t turn_ = 0; // the lane looked at first
+    static constexpr std::size_t others = 2;
+
+    static T* take(std::deque<T*>& lane)
+    {
+        if (lane.empty())
+            return nullptr;
+        T* item = lane.front();
+        lane.pop_front();
+        return item;
+    }
+
+    std::array<std::deque<T*>, 1 + others> lanes_;
+    std::size_t turn_ = 0; // of the other lanes, the one looked at first
 };
 
 } // namespace testserver
