@@ -332,6 +332,11 @@ TEST_F(WaybillFlowTest, TheSeedHoldsATransferSplitIntoBothLegsThatCannotBeSplitA
     EXPECT_EQ(leg2.city_id(), 330100);
     EXPECT_EQ(leg2.station_from(), "杭州西湖站");
     EXPECT_EQ(leg2.station_to(), "南京江宁站");
+    // Named as every other place, with the waiting station's county; each leg's track is its own.
+    EXPECT_EQ(leg1.tocity1(), "浙江省杭州市西湖区");
+    EXPECT_EQ(leg2.fromcity1(), "浙江省杭州市西湖区");
+    for (const auto* leg : {&leg1, &leg2})
+        EXPECT_EQ(leg->rec().time_ready_for_tran, 0) << "the split waybill's history copied";
 
     auto again = leg1;
     again.set_id(0);

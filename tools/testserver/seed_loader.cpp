@@ -211,7 +211,8 @@ private:
                                [&](const Account& a) { return same_station(a.station, transfer.station_to()); });
         if (at == store_.accounts.end())
             f.fail("no account at the waiting station " + std::string(transfer.station_to()));
-        auto [first, rest] = transfer_legs(transfer, places_);
+        const Station* station = store_.station(at->station);
+        auto [first, rest] = transfer_legs(transfer, places_, station ? station->county : 0);
         for (auto* leg : {&first, &rest}) {
             leg->set_user_id(at->id);
             leg->mutable_rec().time = transfer.time_ready_for_tran();

@@ -33,15 +33,28 @@ void apply_route_rule(protocol::TMsg& leg, const std::vector<std::string>& names
     }
 }
 
+// The states the split waybill went through are its own: a leg's track begins with its own
+// publishing.
+protocol::TMsg without_history(const protocol::TMsg& transfer)
+{
+    auto leg = transfer;
+    auto& r = leg.mutable_rec();
+    r.time_ready_for_tran = r.time_close = r.time_send = r.time_arrive = r.time_receive = r.time_pickup = 0;
+    r.oper_code_send = r.oper_code_arrive = r.oper_code_receive = r.oper_code_pickup = 0;
+    return leg;
+}
+
 } // namespace
 
-std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& transfer, const PlaceNames& places)
+std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& transfer, const PlaceNames& places,
+                                                        std::int32_t here_county)
 {
     auto names = platform::split_text(transfer.path(), "->");
     const auto& ids = transfer.path_city_id;
-    auto end_city_name = places.place_text(transfer.city_id_end());
+    const std::int32_t end_city = transfer.city_id_end();
+    auto end_city_name = places.place_text(places.city_of(here_county) == end_city ? here_county : end_city);
 
-    auto first = transfer;
+    auto first = without_history(transfer);
     first.set_prior_msg_id(transfer.id());
     first.set_next_msg_id(-1);
     first.set_tocity1(end_city_name);
@@ -51,7 +64,7 @@ std::pair<protocol::TMsg, protocol::TMsg> transfer_legs(const protocol::TMsg& tr
                               ids.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, ids.size())));
     apply_route_rule(first, platform::split_text(first.path(), "->"));
 
-    auto rest = transfer;
+    auto rest = without_history(transfer);
     rest.set_prior_msg_id(-1);
     rest.set_next_msg_id(-1);
     rest.set_city_id(transfer.city_id_end());
