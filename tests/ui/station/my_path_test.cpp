@@ -1,3 +1,4 @@
+#include "clocks.h"
 #include "route_test_support.h"
 
 #include "ui/common/message_box.h"
@@ -32,16 +33,21 @@ struct OwnRoutesSilentPeer : route_test::RoutePeer {
     }
 };
 
-// Deletes the only route of the list, confirming the question, and returns the texts the user
-// was shown.
-QStringList delete_only_route(ui_test::Station& station)
+// Deletes the route of the list's first row, confirming the question, and returns the texts
+// the user was shown.
+QStringList delete_first_route(ui::TFrm_my_path& list)
 {
-    ui::TFrm_my_path list(station.dm());
     grid(list)->setCurrentCell(0, 0);
     ui::ScriptedMessageBoxes boxes;
     boxes.answer(ui::button::yes);
     click(list, "Button2");
     return boxes.texts();
+}
+
+QStringList delete_only_route(ui_test::Station& station)
+{
+    ui::TFrm_my_path list(station.dm());
+    return delete_first_route(list);
 }
 
 TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
@@ -181,7 +187,10 @@ TEST_F(OwnRoutes, ARefusedDeleteIsReported)
 TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
 {
     peer.reply("get_station_path", sample_route);
-    const QStringList shown = delete_only_route(station);
+    ui::TFrm_my_path list(station.dm());
+    // The delete's wait runs out on a stepped clock once its request is out, not after 5 s.
+    test_support::SteppedClock clock(1000, [this] { return !sent("set_station_path").empty(); });
+    const QStringList shown = delete_first_route(list);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.back(), "删除失败（服务器没有及时回答，结果未知）");
     EXPECT_EQ(sent("set_station_path").size(), 1u);
@@ -192,6 +201,9 @@ TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
 TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
 {
     const QString unknown = QStringLiteral("（服务器没有及时回答，结果未知）");
+    // Each wait runs out on a stepped clock once its request is out, not after 5 s.
+    std::size_t asked = 1;
+    test_support::SteppedClock clock(1000, [&] { return peer.requests().size() >= asked; });
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_my_path list(station.dm());
     EXPECT_EQ(boxes.texts(), QStringList{"读取失败" + unknown});
@@ -199,6 +211,7 @@ TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
 
     ui::TFrm_path_search search(station.dm());
     child<QLineEdit>(&search, "Edit1")->setText("甲站");
+    ++asked;
     click(search, "Button3");
     EXPECT_EQ(boxes.texts().back(), "查询失败" + unknown);
     EXPECT_TRUE(child<QLabel>(&search, "Label_count")->text().isEmpty());
