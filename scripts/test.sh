@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the optimised build (the screen
-# tests once more in the users' time zone), the AddressSanitizer/UndefinedBehaviorSanitizer
-# build (with bounded fuzz runs) and the ThreadSanitizer build of the threaded tests.
+# Installs what is missing, checks the sources' format, then builds and runs every test: the
+# optimised build (the screen tests once more in the users' time zone), the
+# AddressSanitizer/UndefinedBehaviorSanitizer build (with bounded fuzz runs) and the
+# ThreadSanitizer build of the threaded tests.
 #
 # The three configurations are configured at once; each is then built with every core, and
 # the tests run after all builds: beside a compiler the tests only slow it down and it them,
@@ -13,6 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+# First, as it takes a second: a source out of format fails the command before the builds do.
+echo "=== format (at ${SECONDS} s) ==="
+scripts/check-format.sh
 
 export QT_QPA_PLATFORM=offscreen
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

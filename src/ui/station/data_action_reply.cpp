@@ -20,9 +20,8 @@ ActionReply data_action(datamodule::TDM& dm, const QString& action, const QStrin
                         const QString& p3)
 {
     auto& client = dm.client();
-    const protocol::WaitResult r = client.data_action_and_wait(action.toStdString(), p1.toStdString(),
-                                                               p2.toStdString(), p3.toStdString(),
-                                                               datamodule::TDM::request_timeout_ms);
+    const protocol::WaitResult r = client.data_action_and_wait(action.toStdString(), p1.toStdString(), p2.toStdString(),
+                                                               p3.toStdString(), datamodule::TDM::request_timeout_ms);
     if (!r)
         return {std::nullopt, r.failure()};
     return {QString::fromStdString(client.data_action_result())};
