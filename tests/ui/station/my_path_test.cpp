@@ -33,21 +33,16 @@ struct OwnRoutesSilentPeer : route_test::RoutePeer {
     }
 };
 
-// Deletes the route of the list's first row, confirming the question, and returns the texts
-// the user was shown.
-QStringList delete_first_route(ui::TFrm_my_path& list)
+// Deletes the only route of the list, confirming the question, and returns the texts the user
+// was shown.
+QStringList delete_only_route(ui_test::Station& station)
 {
+    ui::TFrm_my_path list(station.dm());
     grid(list)->setCurrentCell(0, 0);
     ui::ScriptedMessageBoxes boxes;
     boxes.answer(ui::button::yes);
     click(list, "Button2");
     return boxes.texts();
-}
-
-QStringList delete_only_route(ui_test::Station& station)
-{
-    ui::TFrm_my_path list(station.dm());
-    return delete_first_route(list);
 }
 
 TEST_F(OwnRoutes, TheListShowsEachReplyLineAndKeepsItWhole)
@@ -187,10 +182,7 @@ TEST_F(OwnRoutes, ARefusedDeleteIsReported)
 TEST_F(OwnRoutesSilentPeer, AnUnansweredDeleteIsReported)
 {
     peer.reply("get_station_path", sample_route);
-    ui::TFrm_my_path list(station.dm());
-    // The delete's wait runs out on a stepped clock once its request is out, not after 5 s.
-    test_support::SteppedClock clock(1000, [this] { return !sent("set_station_path").empty(); });
-    const QStringList shown = delete_first_route(list);
+    const QStringList shown = delete_only_route(station);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.back(), "删除失败（服务器没有及时回答，结果未知）");
     EXPECT_EQ(sent("set_station_path").size(), 1u);
