@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ clang lld libclang-rt-14-dev
+  cmake ninja-build ccache g++ clang lld libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev qtkeychain-qt6-dev qt6-translations-l10n
   libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace update {
 namespace {
@@ -68,12 +69,14 @@ struct Transfer {
     HttpLimits limits;
     HttpProgress* progress = nullptr;
     const std::function<bool()>* stop = nullptr;
-    Clock::time_point start = Clock::now();
+    Clock::time_point start;
     std::string body;
     bool work_begun = false;
     curl_off_t reported = -1;
-    // The span the minimum rate is being measured over: its start and the bytes in by then.
-    Clock::time_point span_start = start;
+    // The span the minimum rate is being measured over: its start and the bytes in by then. The
+    // first starts once the connection is up: the name lookup and the connection bring no bytes,
+    // and a slow one is no slow line.
+    std::optional<Clock::time_point> span_start;
     curl_off_t span_bytes = 0;
     bool too_slow = false;
     CURLcode result = CURLE_OK;
@@ -86,14 +89,18 @@ struct Transfer {
     }
 
     bool stopped() const { return *stop && (*stop)(); }
+
+    Clock::time_point now() const { return limits.clock ? limits.clock() : Clock::now(); }
 };
 
 // True once a whole span has passed that brought less than the minimum rate; each span that
 // brought enough starts the next.
 bool falls_behind(Transfer& t, curl_off_t now_bytes)
 {
-    const auto now = Clock::now();
-    if (now - t.span_start < t.limits.slow_span)
+    if (!t.span_start)
+        return false;
+    const auto now = t.now();
+    if (now - *t.span_start < t.limits.slow_span)
         return false;
     const auto wanted = curl_off_t(t.limits.min_rate) * t.limits.slow_span.count() / 1000;
     if (now_bytes - t.span_bytes < wanted)
@@ -121,7 +128,9 @@ curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address)
 
 int on_connected(void* user, char*, char*, int, int)
 {
-    static_cast<Transfer*>(user)->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connected); });
+    auto* t = static_cast<Transfer*>(user);
+    t->span_start = t->now();
+    t->report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::connected); });
     return CURL_PREREQFUNC_OK;
 }
 
@@ -130,7 +139,7 @@ int on_connected(void* user, char*, char*, int, int)
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
-    if (t->stopped() || Clock::now() - t->start > allowance(t->limits, std::max(total, now)))
+    if (t->stopped() || t->now() - t->start > allowance(t->limits, std::max(total, now)))
         return 1;
     if (falls_behind(*t, now)) {
         t->too_slow = true;
@@ -193,6 +202,7 @@ std::optional<std::string> http_fetch(const std::string& url, const HttpLimits& 
     t.limits = limits;
     t.progress = progress;
     t.stop = &stop;
+    t.start = t.now();
     t.report([](HttpProgress& p) { p.OnIdStatus(HttpStatus::resolving); });
     perform(*lib, url, t);
     if (t.too_slow)

@@ -26,6 +26,9 @@ struct HttpLimits {
     // that could have finished in time; half a minute rides out a short stall of the line.
     std::size_t min_rate = 1024;
     std::chrono::milliseconds slow_span = std::chrono::seconds(30);
+    // The clock the bounds above are measured by. The transfer library's own last-resort time
+    // limit, at the bound of the largest body, keeps to the real one.
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // The stages of a transfer that a progress window reports.

@@ -54,6 +54,12 @@ void ScriptedHttpServer::put(const std::string& path, Reply reply)
     replies_[path] = reply;
 }
 
+void ScriptedHttpServer::pace_by(TrickleClock clock)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
 std::size_t ScriptedHttpServer::sent(const std::string& path) const
 {
     std::lock_guard lock(mutex_);
@@ -83,6 +89,27 @@ bool ScriptedHttpServer::send_all(int client, const char* data, std::size_t size
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// Waits out a trickle's pause: on the clock the server is paced by, at once but not before the
+// fetch has read the time since the last piece. False when the server stops first, or the
+// client goes away: with the request read whole, the client has nothing more to say.
+bool ScriptedHttpServer::pause(int client, std::chrono::milliseconds trickle)
+{
+    std::optional<TrickleClock> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    if (!clock)
+        return wait_for(-1, 0, stop_pipe_[0], int(trickle.count()));
+    pollfd fds[3] = {{clock->read_signal(), POLLIN, 0}, {client, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    poll(fds, 3, -1);
+    if (fds[1].revents != 0 || fds[2].revents != 0)
+        return false;
+    clock->forget_reads();
+    clock->advance(trickle);
     return true;
 }
 
@@ -118,10 +145,12 @@ void ScriptedHttpServer::answer(int client)
     if (!send_all(client, head.data(), head.size()))
         return;
     const std::vector<char> filler(64 * 1024, 'x');
+    const bool trickled = reply.trickle.count() > 0;
+    const std::size_t most = trickled ? std::min(reply.piece, filler.size()) : filler.size();
     for (std::size_t done = 0; done < length;) {
-        if (reply.trickle.count() > 0 && !wait_for(-1, 0, stop_pipe_[0], int(reply.trickle.count())))
+        if (trickled && !pause(client, reply.trickle))
             return;
-        const std::size_t n = std::min(reply.trickle.count() > 0 ? 1 : filler.size(), length - done);
+        const std::size_t n = std::min(most, length - done);
         if (!send_all(client, reply.filler ? filler.data() : reply.body.data() + done, n))
             return;
         done += n;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "trickle_clock.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,8 +24,10 @@ public:
         // Says the length in a Content-Length header; otherwise the body ends when the
         // connection does.
         bool announce_length = true;
-        // The pause before each byte; none: as fast as the line takes them.
+        // The pause before each piece; none: as fast as the line takes them.
         std::chrono::milliseconds trickle{0};
+        // The bytes sent after each pause, at most 64 KiB of filler.
+        std::size_t piece = 1;
     };
 
     ScriptedHttpServer();
@@ -32,6 +37,8 @@ public:
 
     std::string base_url() const;
     void put(const std::string& path, Reply reply);
+    // The pauses of a trickle pass on clock from now on, not on the real one.
+    void pace_by(TrickleClock clock);
     // The body bytes written to the line for the last request of path before the reply ended
     // or the client went away.
     std::size_t sent(const std::string& path) const;
@@ -39,6 +46,7 @@ public:
 private:
     void serve();
     void answer(int client);
+    bool pause(int client, std::chrono::milliseconds trickle);
     bool send_all(int client, const char* data, std::size_t size);
 
     int listen_fd_ = -1;
@@ -47,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::size_t> sent_;
+    std::optional<TrickleClock> clock_;
     std::thread thread_;
 };
 

@@ -42,8 +42,9 @@ public:
         hold_ = static_cast<updater::Hold>(c[0]);
         problem_ = static_cast<updater::LockProblem>(c[1]);
         close(ready[0]);
-        if (!as_nobody)
+        if (!as_nobody) {
             EXPECT_EQ(hold_, updater::Hold::held) << "a copy of the test's own user holds the program";
+        }
     }
     ~RunningCopy() { end(); }
     RunningCopy(const RunningCopy&) = delete;

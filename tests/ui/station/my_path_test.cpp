@@ -217,6 +217,9 @@ TEST_F(OwnRoutes, AChangeThatNeverLeftIsToldOnceAndTheListIsNotReadAgain)
 TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
 {
     const QString no_answer = QStringLiteral("失败（服务器没有及时回答）");
+    // Each wait runs out on a stepped clock once its request is out, not after 5 s.
+    std::size_t asked = 1;
+    test_support::SteppedClock clock(1000, [&] { return peer.requests().size() >= asked; });
     ui::ScriptedMessageBoxes boxes;
     ui::TFrm_my_path list(station.dm());
     EXPECT_EQ(boxes.texts(), QStringList{"读取" + no_answer});
@@ -224,6 +227,7 @@ TEST_F(OwnRoutesSilentPeer, AnUnansweredListOrSearchIsReportedAndClaimsNoRoutes)
 
     ui::TFrm_path_search search(station.dm());
     child<QLineEdit>(&search, "Edit1")->setText("甲站");
+    ++asked;
     click(search, "Button3");
     EXPECT_EQ(boxes.texts().back(), "查询" + no_answer);
     EXPECT_TRUE(child<QLabel>(&search, "Label_count")->text().isEmpty());

@@ -38,6 +38,7 @@ namespace {
 using namespace std::chrono_literals;
 using update_test::Publisher;
 using update_test::ScriptedHttpServer;
+using update_test::TrickleClock;
 using update_test::UpdateServer;
 
 const std::string new_program = "#!/bin/sh\necho new build\n";
@@ -554,7 +555,16 @@ protected:
         server.put("/QOR/QOR.exe.sig", {publisher.sign(signed_as, program)});
     }
 
+    // The pauses of a trickle pass on the clock the fetches are measured by, not on the real one.
+    void pace_by_clock()
+    {
+        server.pace_by(clock);
+        for (auto* limits : {&settings.limits.version, &settings.limits.program, &settings.limits.signature})
+            limits->clock = clock.reader();
+    }
+
     ScriptedHttpServer server;
+    TrickleClock clock;
 };
 
 TEST_F(HostileServer, OversizedBodiesAreRefusedEarly)
@@ -589,11 +599,12 @@ TEST_F(HostileServer, ATricklingServerIsGivenUpAtTheBoundOfEachFile)
         {"/QOR/QOR.exe", "程序升级失败"},
         {"/QOR/QOR.exe.sig", "程序升级失败"},
     };
-    // At a byte each 20 ms each file would come after a second or more; the bounds are shorter.
-    settings.limits.version.time_floor = 200ms;
-    settings.limits.program.time_floor = 200ms;
+    // At a byte a second each file would come after a minute or more; the bounds are shorter.
+    pace_by_clock();
+    settings.limits.version.time_floor = 10s;
+    settings.limits.program.time_floor = 10s;
     settings.limits.program.time_per_mib = 0ms;
-    settings.limits.signature.time_floor = 200ms;
+    settings.limits.signature.time_floor = 10s;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         publish(program, "2026-12-13");
@@ -602,7 +613,7 @@ TEST_F(HostileServer, ATricklingServerIsGivenUpAtTheBoundOfEachFile)
             {"/QOR/QOR.exe", program},
             {"/QOR/QOR.exe.sig", publisher.sign("2026-12-13", program)},
         };
-        server.put(c.path, {.body = files.at(c.path), .trickle = 20ms});
+        server.put(c.path, {.body = files.at(c.path), .trickle = 1s});
         boxes.clear();
 
         ui::check_upgrade(settings);
@@ -618,6 +629,7 @@ TEST_F(HostileServer, ADownloadBelowTheMinimumRateIsGivenUpAndTheUserToldWhy)
     // 50 bytes a second of a program said to be 256 MiB, which its time bound would wait 44
     // minutes for; held to 10 s here, so that a fetch the minimum rate misses still ends.
     server.put("/QOR/QOR.exe", {.filler = std::size_t{256} << 20, .trickle = 20ms});
+    pace_by_clock();
     settings.limits.program.slow_span = 300ms;
     settings.limits.program.time_floor = 10s;
     settings.limits.program.time_per_mib = 0ms;
