@@ -114,8 +114,7 @@ TEST_F(RouteSearches, TypedTextThatCannotBeSentAsTypedIsRefusedAndNothingSent)
     const Case cases[] = {
         {"甲\t站", "始发车站不能包含制表符或换行！", "始发站不能包含制表符或换行！"},
         {"甲\r\n站", "始发车站不能包含制表符或换行！", "始发站不能包含制表符或换行！"},
-        {"甲😀站", "始发车站中有无法发送的字符“😀”，请删去后再试！",
-         "始发站中有无法发送的字符“😀”，请删去后再试！"},
+        {"甲😀站", "始发车站中有无法发送的字符“😀”，请删去后再试！", "始发站中有无法发送的字符“😀”，请删去后再试！"},
         {QString(600, QChar(u'站')), "查询内容太长，请缩短后再查询！", "查询内容太长，请缩短后再查询！"},
     };
     ui::TFrm_path_search_ex by_places(station.dm());
