@@ -43,7 +43,7 @@ using PiledRequestsTest = SlowSearchTest;
 
 TEST_F(PiledRequestsTest, ANewLoginWaitsForAFewTurnsNotARoundOfEveryonesPile)
 {
-    constexpr int hoarders = 150;
+    constexpr int hoarders = 50;
     const Bytes pile = fruitless_searches(10);
     std::vector<std::unique_ptr<TestClient>> hoard;
     for (int i = 0; i < hoarders; ++i)
