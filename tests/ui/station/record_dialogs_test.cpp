@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -191,9 +190,13 @@ TEST(RecordLists, ASecondDeletePressedWhileTheFirstWaitsDeletesNothingMore)
     l.server.answer("search_oper_list", QStringLiteral("0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
     l.list->show();
     auto* remove = child<QPushButton>(l.list.get(), "Button2");
-    // The answer comes late enough that the wait surely runs while the second press is queued.
-    l.server.line().slow(std::chrono::milliseconds(200));
+    // The answer is held until the wait has taken the second press: the line is restored by
+    // a call queued behind it, which only the wait's event loop runs.
+    auto& line = l.server.line();
+    line.hold();
     ui_test::post_click(*remove, remove->rect().center());
+    QMetaObject::invokeMethod(
+        l.list.get(), [&line] { line.restore(); }, Qt::QueuedConnection);
     click(*l.list, "Button2");
     QCoreApplication::processEvents();
     EXPECT_EQ(writes(l.server), (std::vector<Write>{{"0001", ""}}));
