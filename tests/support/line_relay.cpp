@@ -64,11 +64,12 @@ void LineRelay::run()
             take_connections();
         }
         std::vector<pollfd> fds{{listening_ ? listen_fd_ : -1, POLLIN, 0}};
-        if (mode == Mode::pass)
+        const bool moves = mode == Mode::pass || mode == Mode::hold;
+        if (moves)
             for (Pair& p : pairs)
                 fds.insert(fds.end(), {{p.client, POLLIN, 0}, {p.server, POLLIN, 0}});
         ::poll(fds.data(), fds.size(), 5);
-        if (mode == Mode::pass)
+        if (moves)
             pass_bytes(pairs, fds, buffer);
         if (fds[0].revents & POLLIN)
             accept_client(pairs);
@@ -113,7 +114,9 @@ void LineRelay::accept_client(std::list<Pair>& pairs)
     pair.server = server;
 }
 
-// fds holds the listening socket, then both ends of every pair in the list's order.
+// fds holds the listening socket, then both ends of every pair in the list's order. During a
+// hold the server's bytes only join held. The mode is read again after each read, as a hold
+// may have begun during the poll.
 void LineRelay::pass_bytes(std::list<Pair>& pairs, const std::vector<pollfd>& fds, std::vector<std::uint8_t>& buffer)
 {
     const auto now = Clock::now();
@@ -124,15 +127,17 @@ void LineRelay::pass_bytes(std::list<Pair>& pairs, const std::vector<pollfd>& fd
         if (readable(i)) {
             ssize_t n = ::recv(it->client, buffer.data(), buffer.size(), 0);
             ok = n > 0 && ::send(it->server, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
+            asked_ = asked_ || (ok && mode_ == Mode::hold);
         }
         if (ok && readable(i + 1)) {
             ssize_t n = ::recv(it->server, buffer.data(), buffer.size(), 0);
             ok = n > 0;
+            answered_ = answered_ || (ok && mode_ == Mode::hold && asked_);
             if (ok)
                 it->held.emplace_back(now + std::chrono::milliseconds(delay_ms_.load()),
                                       std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n));
         }
-        while (ok && !it->held.empty() && it->held.front().first <= now) {
+        while (ok && mode_ != Mode::hold && !it->held.empty() && it->held.front().first <= now) {
             const auto& bytes = it->held.front().second;
             ok = ::send(it->client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
             it->held.pop_front();

@@ -34,7 +34,20 @@ public:
         delay_ms_ = static_cast<int>(delay.count());
         mode_ = Mode::pass;
     }
-    // A good line again; bytes held back by a stall go on.
+    // Passes the client's bytes on but holds the server's back until restore(), as a line
+    // that loses the answers: a client's wait runs out before its answer comes, however slow
+    // the machine, when the test restores the line only once the client has given up.
+    void hold()
+    {
+        delay_ms_ = 0;
+        asked_ = false;
+        answered_ = false;
+        mode_ = Mode::hold;
+    }
+    // During a hold, the server has answered bytes that the client sent after hold(): a
+    // request went out and its answer is held back.
+    bool holds_answer() const { return mode_ == Mode::hold && answered_; }
+    // A good line again; bytes held back by a stall or a hold go on.
     void restore()
     {
         delay_ms_ = 0;
@@ -44,7 +57,7 @@ public:
     int connections() const { return connections_; }
 
 private:
-    enum class Mode { pass, stall, cut };
+    enum class Mode { pass, hold, stall, cut };
     struct Pair;
 
     void run();
@@ -61,6 +74,9 @@ private:
     std::atomic<Mode> mode_{Mode::pass};
     std::atomic<int> delay_ms_{0};
     std::atomic<int> connections_{0};
+    // Set by the relay's thread during a hold: the client's bytes went on, then the server's came.
+    std::atomic<bool> asked_{false};
+    std::atomic<bool> answered_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

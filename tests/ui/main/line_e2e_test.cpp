@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -124,15 +125,20 @@ TEST_F(LineEndToEnd, AStepWhoseAnswerIsLostIsReadBackFromTheServer)
     const std::int64_t id = server.seed_waybill("化妆品");
     station.login("sh01", "sh01pass");
     in_view(id, [&](ui::TFrm_viewmsg& form) {
-        // The step reaches the server at once, its answer only after the wait has ended; the
-        // reload that follows is answered right behind it.
-        constexpr int wait_ms = datamodule::TDM::request_timeout_ms;
-        relay.slow(std::chrono::milliseconds(wait_ms + 300));
-        QTimer::singleShot(wait_ms - 1000, &form, [&] { relay.restore(); });
+        // The step reaches the server, its answer only once the user has been told that none
+        // came; the wait runs out on a clock that moves only while that answer is held. The
+        // reload then runs on the real clock and is answered.
+        const QString lost = "已收件结果未知：服务器没有及时回答。将重新读取运单，请查看它现在的状态。";
+        relay.hold();
+        std::optional<test_support::SteppedClock> clock(std::in_place, 1000, [&] { return relay.holds_answer(); });
+        boxes.while_shown(lost, [&] {
+            clock.reset();
+            relay.restore();
+        });
         boxes.answer(ui::button::yes);
         child<QPushButton>(&form, "Button7")->click();
         ASSERT_EQ(boxes.texts().size(), 2); // the question and the one report
-        EXPECT_TRUE(boxes.last_text().startsWith("已收件结果未知")) << boxes.last_text().toStdString();
+        EXPECT_EQ(boxes.last_text(), lost);
         EXPECT_TRUE(form.isVisible());
         // The view now shows what the server holds: received, so that step is no longer offered.
         EXPECT_FALSE(child<QPushButton>(&form, "Button7")->isEnabled());

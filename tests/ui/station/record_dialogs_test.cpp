@@ -1,5 +1,6 @@
 #include "scripted_records_server.h"
 
+#include "clocks.h"
 #include "datamodule/tdm.h"
 #include "ui/common/message_box.h"
 #include "ui/station/frm_car.h"
@@ -16,13 +17,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,9 +190,13 @@ TEST(RecordLists, ASecondDeletePressedWhileTheFirstWaitsDeletesNothingMore)
     l.server.answer("search_oper_list", QStringLiteral("0002\t1001\t138\t李四\t男\t40\t杭州\tpw\t\r\n"));
     l.list->show();
     auto* remove = child<QPushButton>(l.list.get(), "Button2");
-    // The answer comes late enough that the wait surely runs while the second press is queued.
-    l.server.line().slow(std::chrono::milliseconds(200));
+    // The answer is held until the wait has taken the second press: the line is restored by
+    // a call queued behind it, which only the wait's event loop runs.
+    auto& line = l.server.line();
+    line.hold();
     ui_test::post_click(*remove, remove->rect().center());
+    QMetaObject::invokeMethod(
+        l.list.get(), [&line] { line.restore(); }, Qt::QueuedConnection);
     click(*l.list, "Button2");
     QCoreApplication::processEvents();
     EXPECT_EQ(writes(l.server), (std::vector<Write>{{"0001", ""}}));
@@ -232,15 +236,20 @@ TEST_P(RecordsOnABadLine, TellsWhatHappenedAndKeepsTheListShown)
     const auto loads = [&] { return count_of(l.server.requests(), "search_oper_list"); };
     const int loads_before = loads();
     auto& line = l.server.line();
+    std::optional<test_support::SteppedClock> clock;
     if (c.fault == Fault::line_down) {
         line.cut();
         ASSERT_TRUE(ui_test::wait_until([&] { return !l.server.dm().client().connected(); }));
     } else {
-        // The request reaches the server at once, its answer only after the wait has ended;
-        // a reload is answered right behind it.
-        constexpr int wait_ms = datamodule::TDM::request_timeout_ms;
-        line.slow(std::chrono::milliseconds(wait_ms + 300));
-        QTimer::singleShot(wait_ms - 1000, l.list.get(), [&line] { line.restore(); });
+        // The request reaches the server, its answer only once the user has been told that
+        // none came; the wait runs out on a clock that moves only while that answer is held.
+        // A reload then runs on the real clock and is answered.
+        line.hold();
+        clock.emplace(1000, [&line] { return line.holds_answer(); });
+        l.boxes.while_shown(QString::fromUtf8(c.report), [&] {
+            clock.reset();
+            line.restore();
+        });
     }
 
     bool edit_stayed_open = false;
