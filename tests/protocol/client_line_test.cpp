@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -80,13 +81,17 @@ struct LineTest : ::testing::Test {
     }
 
     // A refused login is tried again only once wait_s have passed, the line kept meanwhile by
-    // the answers to the silence's echoes.
+    // the answers to the silence's echoes. The "not yet" is checked a second short of the wait
+    // counted from the login itself, on the held clock, however long its answer took to come.
     void refused_then_tried_after(int wait_s)
     {
         ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
-        clock.advance_s(wait_s - 1);
+        clock.hold();
+        clock.advance_ms(std::int64_t{wait_s - 1} * 1000 -
+                         platform::milliseconds_between(client.login_time(), platform::now()));
         client.keep_line();
         EXPECT_EQ(client.line_state(), LineState::refused); // not yet
+        clock.let_go();
         ASSERT_TRUE(keep_until(
             [&] { return platform::milliseconds_between(platform::now(), client.last_receive_time()) < 12000; }));
         clock.advance_s(2);

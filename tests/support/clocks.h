@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace test_support {
@@ -73,25 +75,63 @@ private:
 
 // The core's clock, running, that the test can move ahead: the socket thread still sees
 // time pass between packets while the screens see a long silence or a refresh come due.
+// Held, it stands still but for the test's moves, so that a check against a time the client
+// noted cannot be overtaken by however long the machine took to get there.
 class AdvancedClock {
 public:
     AdvancedClock()
     {
-        platform::set_clock([base = platform::now(), start = std::chrono::steady_clock::now(), ahead = ahead_ms_] {
-            const auto ran =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            return base + static_cast<double>(ran.count() + ahead->load()) / ms_per_day;
+        platform::set_clock([state = state_] {
+            std::lock_guard lock(state->mutex);
+            return state->base + static_cast<double>(state->ran_ms() + state->ahead_ms) / ms_per_day;
         });
     }
     ~AdvancedClock() { platform::set_clock({}); }
     AdvancedClock(const AdvancedClock&) = delete;
     AdvancedClock& operator=(const AdvancedClock&) = delete;
 
-    void advance_s(int s) { *ahead_ms_ += s * 1000; }
+    void advance_s(int s) { advance_ms(std::int64_t{s} * 1000); }
+    void advance_ms(std::int64_t ms)
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->ahead_ms += ms;
+    }
+
+    // Held, the clock moves only by advance; let go, it runs on from where it stood.
+    void hold()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->held_ms = state_->ran_ms();
+    }
+    void let_go()
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->held_ms)
+            return;
+        const std::int64_t held = *state_->held_ms;
+        state_->held_ms.reset();
+        state_->ahead_ms -= state_->ran_ms() - held;
+    }
 
 private:
+    struct State {
+        std::mutex mutex;
+        platform::TDateTime base = platform::now();
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        std::int64_t ahead_ms = 0;
+        std::optional<std::int64_t> held_ms;
+
+        std::int64_t ran_ms() const
+        {
+            if (held_ms)
+                return *held_ms;
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        }
+    };
+
     // Shared with the clock function, which the server's and the sockets' threads call too.
-    std::shared_ptr<std::atomic<std::int64_t>> ahead_ms_ = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 } // namespace test_support

@@ -17,8 +17,10 @@
 namespace testserver_test {
 namespace {
 
-// Only keeps a broken server from hanging the test run; no test depends on it.
-constexpr int hang_guard_ms = 60000;
+// Only keeps a broken server from hanging the test run; no test depends on it. The crowding
+// tests wait behind hundreds of searches, which a busy machine can stretch past a minute under
+// a sanitizer.
+constexpr int hang_guard_ms = 240000;
 
 using test_support::cmd_of;
 
