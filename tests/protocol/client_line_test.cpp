@@ -80,15 +80,21 @@ struct LineTest : ::testing::Test {
         });
     }
 
+    // Holds the clock `ms` after `from`, however much real time has passed since: a "not yet"
+    // checked there cannot be overtaken by a busy machine. The clock runs on after let_go.
+    void hold_at(platform::TDateTime from, std::int64_t ms)
+    {
+        clock.hold();
+        clock.advance_ms(ms - platform::milliseconds_between(from, platform::now()));
+    }
+
     // A refused login is tried again only once wait_s have passed, the line kept meanwhile by
     // the answers to the silence's echoes. The "not yet" is checked a second short of the wait
     // counted from the login itself, on the held clock, however long its answer took to come.
     void refused_then_tried_after(int wait_s)
     {
         ASSERT_TRUE(keep_until([&] { return client.line_state() == LineState::refused; }));
-        clock.hold();
-        clock.advance_ms(std::int64_t{wait_s - 1} * 1000 -
-                         platform::milliseconds_between(client.login_time(), platform::now()));
+        hold_at(client.login_time(), std::int64_t{wait_s - 1} * 1000);
         client.keep_line();
         EXPECT_EQ(client.line_state(), LineState::refused); // not yet
         clock.let_go();
@@ -152,11 +158,12 @@ TEST_F(LineTest, AQuietLineIsLeftAloneAndASilentOneGetsOneEcho)
 {
     answer_logins_with(1);
     ASSERT_TRUE(client.connect());
-    clock.advance_s(11);
+    hold_at(client.last_receive_time(), 11000);
     client.keep_line();
     client.data_action("probe", "", "", ""); // a marker: whatever the keep-alive sent comes before it
     ASSERT_TRUE(pump_until([&] { return count_of(peer, cmd_data_action) == 1; }));
     EXPECT_EQ(count_of(peer, cmd_echo), 0);
+    clock.let_go();
 
     clock.advance_s(2);
     ASSERT_TRUE(keep_until([&] { return count_of(peer, cmd_echo) == 1; }));
@@ -461,10 +468,11 @@ TEST_F(LineTest, ALineClosedBeforeItsLoginIsAnsweredCountsAsARefusal)
     EXPECT_EQ(count_of(peer, cmd_login), 1);
 
     closed_at_the_next_login(2);
-    clock.advance_s(21); // 21 s after the second login: not yet
+    hold_at(client.login_time(), 23000); // the wait is 24 s now: not yet
     client.keep_line();
     EXPECT_EQ(client.line_state(), LineState::refused);
-    clock.advance_s(4);
+    clock.let_go();
+    clock.advance_s(2);
     ASSERT_TRUE(keep_until([&] { return count_of(peer, cmd_login) == 3; }));
 }
 
