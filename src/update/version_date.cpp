@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <ctime>
 
 namespace update {
 namespace {
@@ -27,6 +28,20 @@ bool is_version_date(std::string_view text)
     const std::chrono::year_month_day date{std::chrono::year(int(year)), std::chrono::month(month),
                                            std::chrono::day(day)};
     return year >= 1 && date.ok();
+}
+
+std::string tomorrow_version_date()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday += 1;
+    // Noon, so that a change to or from summer time cannot move the day.
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    std::mktime(&day);
+    char text[16];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) ? text : "";
 }
 
 } // namespace update

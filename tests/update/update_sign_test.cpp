@@ -4,6 +4,7 @@
 #include "temp_dir.h"
 
 #include "update/release_signature.h"
+#include "update/version_date.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -28,21 +28,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-// Tomorrow by this machine's clock, as the tool takes it: the latest version date it signs.
-std::string tomorrow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm day{};
-    localtime_r(&now, &day);
-    day.tm_mday += 1;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    std::mktime(&day);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-    return text;
-}
 
 class UpdateSign : public ::testing::Test {
 protected:
@@ -102,7 +87,8 @@ TEST_F(UpdateSign, SignsTheProgramAsTheReleaseOfItsVersion)
     const std::string program = "#!/bin/sh\necho release\n";
     write_bytes(path("QOR.exe"), program);
 
-    for (const std::string& version : {std::string("2026-12-13"), std::string("2024-02-29"), tomorrow()}) {
+    for (const std::string& version :
+         {std::string("2026-12-13"), std::string("2024-02-29"), update::tomorrow_version_date()}) {
         SCOPED_TRACE(version);
         ASSERT_EQ(update_sign({"sign", path("update.key"), path("QOR.exe"), version}).exit_code, 0);
 

@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -154,22 +153,6 @@ int keygen(const std::string& key_path)
     return ok ? 0 : 1;
 }
 
-// Tomorrow by this machine's clock, "YYYY-MM-DD": a day of margin for the time zones of the
-// stations.
-std::string tomorrow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm day{};
-    localtime_r(&now, &day);
-    day.tm_mday += 1;
-    // Noon, so that a change to or from summer time cannot move the day.
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    std::mktime(&day);
-    char text[16];
-    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) ? text : "";
-}
-
 int sign(const std::string& key_path, const std::string& file, const std::string& version)
 {
     if (!update::is_version_date(version)) {
@@ -178,7 +161,7 @@ int sign(const std::string& key_path, const std::string& file, const std::string
     }
     // Versions order as their dates: a release dated in the future would pass as newer than every
     // release until then, and its signed pair could be sent again to undo each of them.
-    if (version > tomorrow()) {
+    if (version > update::tomorrow_version_date()) {
         complain("version date later than tomorrow: " + version);
         return 2;
     }
