@@ -67,7 +67,8 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (waiting_level != loop_level())
+        // Every event of the program passes here: outside a wait, the loop level is not asked.
+        if (!waiting_level || *waiting_level != loop_level())
             return ends_a_dropped_double_click(*event);
         if (QWidget* field = typed_into(*receiver, *event)) {
             kept_.emplace_back(field, event->clone());
