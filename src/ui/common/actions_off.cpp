@@ -51,15 +51,19 @@ void ActionsOff::wait_ends()
 // The window's buttons are taken as they are when the wait begins: a reload may have made new ones.
 void ActionsOff::turn_off()
 {
-    std::vector<QPointer<QAbstractButton>> buttons = buttons_;
+    for (const auto& button : buttons_)
+        turn_off(button);
     if (window_)
         for (auto* button : window_->findChildren<QAbstractButton*>())
-            buttons.emplace_back(button);
-    for (const auto& button : buttons)
-        if (button && button->isEnabled()) {
-            button->setEnabled(false);
-            off_.push_back(button);
-        }
+            turn_off(button);
+}
+
+void ActionsOff::turn_off(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled())
+        return;
+    button->setEnabled(false);
+    off_.emplace_back(button);
 }
 
 void ActionsOff::turn_back_on()

@@ -30,6 +30,7 @@ public:
 
 private:
     void turn_off();
+    void turn_off(QAbstractButton* button);
     void turn_back_on();
 
     QPointer<QWidget> window_;

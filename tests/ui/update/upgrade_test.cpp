@@ -90,6 +90,15 @@ protected:
         EXPECT_EQ(terminated, 0);
     }
 
+    // The new program and the updater, as a download leaves them.
+    void leave_download()
+    {
+        QFile downloaded(path("client.puf"));
+        ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly) && downloaded.write(new_program.c_str()) > 0);
+        downloaded.close();
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::vexlift), path("vexlift")));
+    }
+
     Publisher publisher;
     QTemporaryDir folder;
     ui::UpgradeSettings settings;
@@ -320,11 +329,7 @@ TEST_F(UpgradeFixture, AnotherCopyAtTheHandOverLeavesTheNewProgramToTheNextStart
     const std::string updater_path = path("vexlift").toStdString();
     {
         OtherCopy other(path("client"));
-        // As the download left them.
-        QFile downloaded(path("client.puf"));
-        ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly) && downloaded.write(new_program.c_str()) > 0);
-        downloaded.close();
-        ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::vexlift), path("vexlift")));
+        ASSERT_NO_FATAL_FAILURE(leave_download());
 
         ui::run_upgrade_prg(settings);
 
@@ -351,10 +356,7 @@ TEST_F(UpgradeFixture, AnotherCopyAtTheHandOverLeavesTheNewProgramToTheNextStart
 TEST_F(UpgradeFixture, ACopyStartedDuringTheHandOverStopsTheUpdaterItStarted)
 {
     const std::string updater_path = path("vexlift").toStdString();
-    QFile downloaded(path("client.puf"));
-    ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly) && downloaded.write(new_program.c_str()) > 0);
-    downloaded.close();
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(build_paths::vexlift), path("vexlift")));
+    ASSERT_NO_FATAL_FAILURE(leave_download());
     std::optional<OtherCopy> other;
     boxes.while_shown(QStringLiteral("程序升级需要重新载入"), [&] { other.emplace(path("client")); });
 
