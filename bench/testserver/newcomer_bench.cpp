@@ -21,8 +21,6 @@
 namespace testserver_bench {
 namespace {
 
-constexpr std::size_t busy_day = 116'000;
-
 // The server in a thread of its own whose nice value is `nice`.
 class NicedServer {
 public:

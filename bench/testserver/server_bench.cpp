@@ -16,8 +16,6 @@
 namespace testserver_bench {
 namespace {
 
-constexpr std::size_t busy_day = 116'000;
-
 test_support::SeededServer& shared_server()
 {
     static test_support::SeededServer server({"127.0.0.1", 0}, busy_store(busy_day));
