@@ -145,14 +145,14 @@ void Server::run()
         for (int i = 0; i < n && !stop_requested_.load(); ++i) {
             const auto& event = events[static_cast<std::size_t>(i)];
             // The door is looked at between turns.
-            bool door = event.data.ptr == &door_fd_ || event.data.ptr == &listen_fd_;
+            const bool door = event.data.ptr == &door_fd_ || event.data.ptr == &listen_fd_;
             if (event.data.ptr == &wake_read_) {
                 std::array<char, 64> drain;
                 while (read(wake_read_, drain.data(), drain.size()) > 0) {
                 }
-            } else if (!door && !take_in(*static_cast<Connection*>(event.data.ptr), event.events, now)) {
+            } else if (auto* c = static_cast<Connection*>(event.data.ptr); !door && !take_in(*c, event.events, now)) {
                 // epoll names a descriptor once per call, so no later event of this batch is its.
-                drop(*static_cast<Connection*>(event.data.ptr), "disconnected");
+                drop(*c, "disconnected");
             }
         }
         take_turns(now);
