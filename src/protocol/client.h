@@ -395,7 +395,7 @@ private:
     void reload_city_feed();
     void file_reloaded_msg(std::unique_ptr<TClientMsg> msg, bool listed);
     void end_reload_load(std::int32_t seq, bool reached_end);
-    void note_other_feed(const TClientMsg& msg);
+    void note_other_feed(const TClientMsg& msg, const TClientMsg* held);
     void remove_reloaded_msg(std::int64_t id);
     void take_reloaded_feed();
     // Every screen's copy of a waybill: a waybill shown by two search frames has two.

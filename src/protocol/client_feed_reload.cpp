@@ -45,9 +45,10 @@ void TClient::reload_city_feed()
 void TClient::file_reloaded_msg(std::unique_ptr<TClientMsg> msg, bool listed)
 {
     FeedReload& reload = *_feed_reload;
+    const TClientMsg* held = city_copy(msg->id());
     if (listed)
-        note_other_feed(*msg);
-    if (!reload.other_feed && msg->city_flow_no > _city_flow_no_max && !city_copy(msg->id())) {
+        note_other_feed(*msg, held);
+    if (!reload.other_feed && msg->city_flow_no > _city_flow_no_max && !held) {
         auto shown = msg->clone();
         shown->city_flow_no = msg->city_flow_no;
         add_city_msg(std::move(shown));
@@ -87,14 +88,13 @@ void TClient::end_reload_load(std::int32_t seq, bool reached_end)
 // The same server lists every waybill of the feed shown under the number it had and with the
 // time it was published at, and none that the feed lacks among the numbers it spans: a waybill
 // that left the feed does not come back. Anything else is another feed; a restarted server
-// may even hand out the same numbers again, to other waybills.
-void TClient::note_other_feed(const TClientMsg& msg)
+// may even hand out the same numbers again, to other waybills. `held` is the feed's copy of msg.
+void TClient::note_other_feed(const TClientMsg& msg, const TClientMsg* held)
 {
     FeedReload& reload = *_feed_reload;
     if (reload.other_feed)
         return;
     const std::int32_t flow_no = msg.city_flow_no;
-    const TClientMsg* held = city_copy(msg.id());
     const bool other = held ? held->city_flow_no != flow_no || held->time() != msg.time()
                             : flow_no >= reload.held_first && flow_no <= reload.held_last;
     if (!other)

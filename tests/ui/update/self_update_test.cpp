@@ -1,35 +1,27 @@
 // End to end: a program built from the client's update code updates itself from a local
 // HTTP server to its second build through the real updater, and the new build runs.
 #include "build_paths.h"
+#include "file_bytes.h"
 #include "temp_dir.h"
 #include "update_server.h"
 #include "widgets.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
 
-// Read at once: a stand-in takes megabytes.
-std::string read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::read_bytes;
 
 std::vector<std::string> lines_of(const std::filesystem::path& file)
 {
     std::vector<std::string> lines;
-    std::istringstream in(read_file(file));
+    std::istringstream in(read_bytes(file));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
@@ -59,7 +51,7 @@ TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
 {
     update_test::UpdateServer server;
     update_test::Publisher publisher;
-    const std::string new_build = read_file(build_paths::new_stand_in);
+    const std::string new_build = read_bytes(build_paths::new_stand_in);
     server.put("/QOR/Version.txt", "2026-12-13\r\nnew build\r\n");
     server.put("/QOR/QOR.exe", new_build);
     server.put("/QOR/QOR.exe.sig", publisher.sign("2026-12-13", new_build));
@@ -75,10 +67,10 @@ TEST(SelfUpdate, OldBuildReplacesItselfWithTheSignedNewBuildWhichThenRuns)
                   0);
 
         const auto runs = install.path() / "runs.txt";
-        ASSERT_TRUE(ui_test::wait_until([&] { return lines_of(runs).size() >= 2; }, 30000)) << read_file(runs);
+        ASSERT_TRUE(ui_test::wait_until([&] { return lines_of(runs).size() >= 2; }, 30000)) << read_bytes(runs);
         EXPECT_EQ(lines_of(runs), (std::vector<std::string>{"2017-05-25||程序升级需要重新载入",
                                                             "2026-12-13|/DUE|当前软件已是最新版本"}));
-        EXPECT_EQ(read_file(program), new_build);
+        EXPECT_EQ(read_bytes(program), new_build);
         EXPECT_FALSE(std::filesystem::exists(program + ".puf"));
         EXPECT_TRUE(std::filesystem::exists(program + ".lock")) << "the lock beside the program";
     }
