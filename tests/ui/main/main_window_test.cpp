@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -224,7 +225,11 @@ TEST(MainWindowTest, ASecondPressOfOwnRoutesWhileItsListLoadsOpensNoSecondDialog
     ui_test::post_click(*own_routes, own_routes->rect().center());
     ui_test::post_click(*own_routes, own_routes->rect().center());
     ASSERT_TRUE(ui_test::wait_until([&] { return dialogs > 0; }));
-    ui_test::wait_until([] { return false; }, 300);
+    // Whatever the second press left queued is handed out before this marker.
+    bool drained = false;
+    QMetaObject::invokeMethod(
+        &window, [&] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(ui_test::wait_until([&] { return drained && !QApplication::activeModalWidget(); }));
 
     EXPECT_EQ(dialogs, 1);
     int loads = 0;
